@@ -1,0 +1,5 @@
+#include "calc/calcgrap.h"
+// TODO(stub)
+namespace calcgrap {
+void PlotFunction() {}
+}
