@@ -33,6 +33,8 @@ void ReadLine(char* buffer, std::size_t size);
 // One keystroke: one byte, or an extended key (0 / E0h and its scan code).
 void TypeByte(std::uint8_t c);
 void TypeExtended(std::uint8_t scan);
+// Bytes delivered as they stand, all at once (a double-byte character).
+void TypeText(std::string_view bytes);
 bool BufferEmpty();
 std::size_t BufferedCount();
 

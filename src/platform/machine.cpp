@@ -1,0 +1,48 @@
+#include "platform/machine.h"
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/fpu.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/probe.h"
+#include "platform/speaker.h"
+#include "platform/trace.h"
+#include "platform/vga.h"
+
+namespace platform {
+
+void ResetMachine(const MachineConfig& config) {
+    vga::Reset();
+    vga::SetRefuseMode(config.refuseVideoMode);
+    console::Reset();
+    keyboard::Reset();
+    files::Reset();
+    mouse::Reset();
+    mouse::SetDriverButtons(config.mouseButtons);
+    printer::Reset();
+    printer::SetSink(config.printerSink);
+    clock::Reset();
+    if (config.clock) clock::SetFixed(*config.clock);
+    speaker::Reset();
+    fpu::Reset();
+    trace::Reset();
+    program::Reset();
+    program::SetParameters(config.parameters);
+    probe::SetListener(nullptr);
+    SetHost(config.host);
+}
+
+RunResult RunProgram(void (*entry)()) {
+    program::EndKind kind = program::EndKind::Quit;
+    try {
+        entry();
+    } catch (const program::Ended& ended) {
+        kind = ended.kind;
+    }
+    printer::Flush();
+    trace::Line(std::string("end ") + program::EndName(kind));
+    return RunResult{kind, program::ExitStatus(kind)};
+}
+
+}  // namespace platform

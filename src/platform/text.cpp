@@ -1,0 +1,64 @@
+#include "platform/text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+// Converts in, stopping at the first character iconv cannot convert when
+// strict, or replacing it with `replacement` otherwise.
+bool Convert(const char* to, const char* from, std::string_view in, std::string& out,
+             bool strict, std::string_view replacement) {
+    out.clear();
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    char buffer[256];
+    bool ok = true;
+    while (srcLeft > 0) {
+        char* dst = buffer;
+        std::size_t dstLeft = sizeof buffer;
+        std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
+        if (r != static_cast<std::size_t>(-1)) continue;
+        if (errno == E2BIG) continue;
+        // EILSEQ or EINVAL: an unconvertible or incomplete sequence.
+        ok = false;
+        if (strict) break;
+        out.append(replacement);
+        // Skip one byte of the input (a whole lead/trail pair for Shift-JIS
+        // would be nicer, but one byte keeps the rest readable).
+        ++src;
+        --srcLeft;
+    }
+    iconv_close(cd);
+    return ok;
+}
+
+}  // namespace
+
+std::string_view Sj(const char* utf8) {
+    static std::unordered_map<const char*, std::string> cache;
+    auto it = cache.find(utf8);
+    if (it != cache.end()) return it->second;
+    std::string sjis;
+    Convert("CP932", "UTF-8", utf8, sjis, false, "?");
+    return cache.emplace(utf8, std::move(sjis)).first->second;
+}
+
+bool Utf8ToSjis(std::string_view utf8, std::string& sjis) {
+    return Convert("CP932", "UTF-8", utf8, sjis, true, "");
+}
+
+std::string SjisToUtf8(std::string_view sjis) {
+    std::string out;
+    Convert("UTF-8", "CP932", sjis, out, false, "\xEF\xBF\xBD");
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#include "support.h"
+
+#include "calc/calexpr.h"
+#include "graph/graphxyc.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/program.h"
+#include "platform/speaker.h"
+#include "platform/text.h"
+#include "platform/vga.h"
+#include "settings/kurvf.h"
+#include "settings/kurvwi.h"
+#include "shell/kurvix24.h"
+#include "win/winatw3.h"
+
+namespace support {
+
+namespace {
+KeyHost host;
+}
+
+void KeyHost::Idle() {
+    ++idleCount;
+    if (!platform::keyboard::BufferEmpty()) return;
+    if (pos_ >= keys_.size()) platform::program::EndRun(platform::program::EndKind::Keys);
+    const auto c = static_cast<std::uint8_t>(keys_[pos_]);
+    if (c == 0 && pos_ + 1 < keys_.size()) {
+        platform::keyboard::TypeExtended(static_cast<std::uint8_t>(keys_[pos_ + 1]));
+        pos_ += 2;
+    } else if (platform::IsSjisLead(c) && pos_ + 1 < keys_.size()) {
+        platform::keyboard::TypeText(keys_.substr(pos_, 2));
+        pos_ += 2;
+    } else {
+        platform::keyboard::TypeByte(c);
+        pos_ += 1;
+    }
+}
+
+void Boot(const BootOptions& options) {
+    host = KeyHost(options.keys);
+    platform::MachineConfig config;
+    config.parameters = options.params;
+    config.clock = options.clock;
+    config.mouseButtons = options.mouseButtons;
+    config.refuseVideoMode = options.refuseVideoMode;
+    config.host = &host;
+    platform::ResetMachine(config);
+    ResetModules();
+}
+
+void Boot(std::vector<std::string> params, std::string keys) {
+    BootOptions o;
+    o.params = std::move(params);
+    o.keys = std::move(keys);
+    Boot(o);
+}
+
+KeyHost& Keys() { return host; }
+
+platform::RunResult RunMain() { return platform::RunProgram(kurvix24::Main); }
+
+void ResetModules() {
+    kurvwi::InitPlotSettings();
+    kurvf::InitLoadedSettings();
+    calexpr::InitExpressionEngine();
+    graphxyc::InitGraphState();
+    winatw3::InitWindows();
+    kurvix24::shellState = kurvix24::ShellState{};
+}
+
+std::string Row(int row) { return platform::SjisToUtf8(platform::console::RowText(row)); }
+std::string Screen() { return platform::console::TextDump(); }
+int Pixel(int x, int y) { return platform::vga::ReadPixel(x, y); }
+int Beeps() { return platform::speaker::ToneCount(); }
+std::string Sj(const char* utf8) { return std::string(platform::Sj(utf8)); }
+std::string Ext(std::uint8_t scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+}  // namespace support
