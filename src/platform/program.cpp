@@ -49,7 +49,7 @@ void End() {
 }
 
 void EndRun(EndKind kind) {
-    throw Ended{state.errorEnd ? EndKind::Error : kind};
+    throw Ended{kind == EndKind::Keys && state.errorEnd ? EndKind::Error : kind};
 }
 
 bool MemoryAvailable(std::size_t) { return state.memoryLimit != 0; }

@@ -37,8 +37,8 @@ void MarkErrorEnd();
 bool ErrorEndMarked();
 // Ends the program at once after its error message (exit status 1).
 [[noreturn]] void End();
-// For hosts: ends the run (the key script ran out, the window closed).  A run
-// whose error end was marked ends as Error.
+// For hosts: ends the run (Keys: the key script ran out; Quit: the window was
+// closed).  A script that runs out after an error end was marked ends as Error.
 [[noreturn]] void EndRun(EndKind kind);
 
 // Memory.  SetMemoryLimit(n) lets only n more blocks be allocated (tests).
