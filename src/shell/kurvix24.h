@@ -1,13 +1,25 @@
 // The application shell: start-up, command line, main loop and commands.
 #pragma once
 
+#include "win/winatw3.h"
+
 namespace kurvix24 {
 
 struct ShellState {
+    // Option M was given and a usable mouse driver answered.
     bool mouseEnabled = false;
+    // A refused Draw left its Name message; its rows are cleared by the next
+    // Draw that goes ahead.
     bool nameMessageShown = false;
+    // What the form reported last.
+    winatw3::FormSelection selection;
+    // Head part of the status line, filled by ShowStatusLine.
+    char statusHead[81] = {};
 };
 extern ShellState shellState;
+
+// Back to the state at program start (also for tests).
+void InitShell();
 
 // The program's entry: module start-up, then the start-up steps and the main
 // loop; returns when Quit is chosen.
