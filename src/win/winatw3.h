@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "platform/text.h"
 
 namespace winatw3 {
@@ -90,6 +92,8 @@ extern FormState formState;
 extern WindowRecord* windowTable[kWindowCount];
 
 // Window records and table.
+// Allocates the 26 records with their defaults and resets the module state;
+// a second call releases what the first one allocated.
 void InitWindows();
 void CreateSubWindows(std::uint16_t window);
 void InitSubWindows(std::uint16_t window, std::uint16_t x, std::uint16_t y);
@@ -108,6 +112,9 @@ void ClearSubWindows();
 void ShowReal(std::uint16_t lastColumn, std::uint16_t row, double value);
 void ShowInteger(std::uint16_t lastColumn, std::uint16_t row, std::int16_t value);
 void ShowRightAligned(std::uint16_t lastColumn, std::uint16_t row, std::string_view text);
+// The text ShowReal writes so that it ends at the last column: "0", the
+// fixed form, or the 8-character exponent form.
+std::string RealText(double value);
 
 // Navigation.
 void RunForm(FormSelection& selection);
@@ -119,18 +126,26 @@ void MoveSelection(int direction);
 void SetMessagePosition(std::int16_t column, std::int16_t row);
 void ShowMessage(std::string_view text);
 void ShowStatusLine(std::string_view title, std::string_view tail, char* head, std::size_t headSize);
+// "YY-MM-DD HH:MM", each number as two digits.
+std::string StatusStamp(const platform::clock::DateTime& t);
 
 // Cursor placement and text output.
 void Locate(std::uint16_t number, std::uint16_t column, std::uint16_t row);
 void WriteText(std::string_view text);
+// The cursor-position sequence Locate sends for a cell already checked.
+std::string CursorSequence(std::uint16_t column, std::uint16_t row);
 
 // Line editor.
 void EditLine(int mode, std::string_view prompt, bool& escaped, std::uint16_t row,
               std::uint16_t column, char* text, std::size_t size);
+void FlushKeys();
 
 // Value entry and field editing.
 void EditWindow(std::uint16_t index);
 void EditSubWindow(SubWindow& e);
+void PromptLine(const SubWindow& w, char* line, std::size_t size);
+bool ReadRealEntry(const SubWindow& w, double& value);
+bool ReadIntegerEntry(const SubWindow& w, std::int16_t& value);
 bool SplitPair(std::string_view line, Text<81>& name, Text<81>& textPart, double& value);
 
 }  // namespace winatw3
