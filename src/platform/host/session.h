@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -15,8 +16,15 @@ namespace host {
 // next call.
 void PrepareMachine(const Options& options, platform::Host* host);
 
-// Writes --screenshot, --text-dump and --trace (at the end of a run).
+// Writes --screenshot, --text-dump and --trace (at the end of a run).  A file
+// that cannot be written gives one message on standard error.
 void WriteOutputs(const Options& options);
+
+// The page as a PNG, the console's text grid as UTF-8 (also for {shot} and
+// {dump}); false, after a message on standard error, when the file cannot be
+// written.
+bool WriteScreenshot(const std::string& path);
+bool WriteTextDump(const std::string& path);
 
 // Runs the program itself (start-up, main loop) on the prepared machine.
 platform::RunResult RunKurvix();
