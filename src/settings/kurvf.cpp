@@ -1,7 +1,279 @@
 #include "settings/kurvf.h"
-// TODO(stub)
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/program.h"
+#include "platform/text.h"
+#include "settings/mydskio.h"
+#include "win/ibmscree.h"
+
 namespace kurvf {
+
 LoadedSettings loadedSettings;
-void InitLoadedSettings() { loadedSettings = LoadedSettings{}; }
-void LoadSettingsFile() {}
+
+namespace {
+
+namespace console = platform::console;
+namespace files = platform::files;
+namespace program = platform::program;
+using platform::Sj;
+
+constexpr std::uint8_t kLineFeed = 0x0A;
+constexpr std::uint8_t kReturn = 0x0D;
+constexpr std::size_t kFormulaLineSize = 89;   // ReadLine takes up to 88 characters
+
+bool IsCommentStart(char c) { return c == '\'' || c == ';' || c == ':'; }
+bool IsQuote(std::uint8_t c) { return c == '\'' || c == '"'; }
+bool IsUpperLetter(std::uint8_t c) { return c >= 'A' && c <= 'Z'; }
+bool IsLetter(std::uint8_t c) { return IsUpperLetter(c) || (c >= 'a' && c <= 'z'); }
+bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+std::uint8_t Upper(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c; }
+bool EndsExpression(std::uint8_t c) {
+    return c == kLineFeed || c == kReturn || c == ' ' || c == ';' || c == ',';
 }
+
+bool ReadFailed() { return files::LastError() != 0; }
+
+std::string_view VersionText() { return kurvwi::plotSettings.versionText.View(); }
+
+// The program ends after a message that has just been written; with waitKey
+// the user sees it until a key is pressed.
+[[noreturn]] void EndAfterMessage(bool waitKey) {
+    program::MarkErrorEnd();
+    if (waitKey) ibmscree::WaitKey();
+    program::End();
+}
+
+}  // namespace
+
+void InitLoadedSettings() { loadedSettings = LoadedSettings{}; }
+
+bool ReadFormula(int file) {
+    char line[kFormulaLineSize];
+    do {
+        if (!mydskio::ReadLine(file, line, sizeof line)) {
+            files::Close(file);
+            return false;
+        }
+    } while (IsCommentStart(line[0]));
+
+    std::size_t length = platform::TextLength(line, sizeof line);
+    std::size_t start = 0;
+    while (start < length && line[start] == ' ') ++start;
+    loadedSettings.formula.Assign(std::string_view(line + start, length - start));
+
+    console::WriteString(Sj(" 関数="));
+    console::WriteString(loadedSettings.formula.View());
+    console::WriteLineEnd();
+    return true;
+}
+
+bool ReadQuotedText(int file, char* text, std::size_t n) {
+    bool eof = false;
+    std::uint8_t c = 0;
+    do {
+        c = files::ReadByte(file, eof);
+        if (eof || ReadFailed()) {
+            ibmscree::Beep();
+            console::WriteString(Sj(" 軸関係記述エラー:"));
+            return false;
+        }
+    } while (!IsQuote(c));
+
+    if (n == 0) return false;
+    std::size_t length = 0;
+    std::memset(text, 0, n);
+    for (;;) {
+        c = files::ReadByte(file, eof);
+        const bool broken = eof || ReadFailed();
+        if (!broken && IsQuote(c)) break;
+        if (broken || length + 1 >= n) {
+            ibmscree::Beep();
+            console::WriteString(Sj(" 軸関係記述エラー:"));
+            console::WriteString(std::string_view(text, length));
+            EndAfterMessage(false);
+        }
+        text[length++] = static_cast<char>(c);
+    }
+    text[length] = 0;
+    files::ReadByte(file, eof);   // the character after the closing quote
+    return true;
+}
+
+bool ReadAxis(int file, kurvwi::AxisSettings& axis) {
+    double* const numbers[3] = {&axis.high, &axis.low, &axis.tick};
+    for (double* number : numbers) {
+        bool ok = false;
+        bool atEnd = false;
+        mydskio::ReadRealNum(file, *number, ok, atEnd);
+        if (!ok || atEnd) return false;
+        console::WriteReal(*number, 3, 8);
+    }
+    if (!ReadQuotedText(file, axis.name.bytes, sizeof axis.name.bytes)) return false;
+    console::WriteString(" ");
+    console::WriteString(axis.name.View());
+    console::WriteLineEnd();
+    return true;
+}
+
+bool ReadCoefficient(int file, kurvwi::Coefficient& entry) {
+    bool eof = false;
+    std::uint8_t c = 0;
+    do {
+        c = files::ReadByte(file, eof);
+        if (eof || ReadFailed()) {
+            ibmscree::Beep();
+            return false;
+        }
+    } while (!IsUpperLetter(Upper(c)));
+
+    platform::Text<kMaxNameLength + 1> name;
+    name.Append(static_cast<char>(Upper(c)));
+    std::size_t nameLength = 1;
+    for (;;) {
+        c = files::ReadByte(file, eof);
+        if (ReadFailed()) {
+            ibmscree::Beep();
+            return false;
+        }
+        if (!(c == '_' || IsLetter(c) || IsDigit(c))) break;   // dropped: normally "="
+        if (nameLength == kMaxNameLength) {
+            ibmscree::Beep();
+            console::WriteString(Sj(" 係数名記述エラー:"));
+            console::WriteString(name.View());
+            EndAfterMessage(true);
+        }
+        name.Append(static_cast<char>(c));
+        ++nameLength;
+    }
+
+    char expression[kMaxExpressionLength];
+    std::size_t length = 0;
+    for (;;) {
+        c = files::ReadByte(file, eof);
+        if (ReadFailed()) {
+            ibmscree::Beep();
+            console::WriteString(Sj(" 係数式記述エラー:"));
+            console::WriteString(std::string_view(expression, length));
+            return false;
+        }
+        if (eof || EndsExpression(c)) break;
+        if (length == kMaxExpressionLength) {
+            ibmscree::Beep();
+            console::WriteString(Sj(" 係数式記述エラー:"));
+            console::WriteString(name.View());
+            console::WriteString(" ");
+            console::WriteString(std::string_view(expression, length));
+            EndAfterMessage(true);
+        }
+        expression[length++] = static_cast<char>(c);
+    }
+
+    entry.name = name;
+    entry.expression.Assign(std::string_view(expression, length));
+    return true;
+}
+
+void LoadSettingsFile() {
+    InitLoadedSettings();
+
+    char fileName[kFileNameSize + 1] = {};
+    bool named = false;
+    if (program::ParamCount() >= 1) {
+        program::Param(1, fileName, kFileNameSize);   // the last byte stays zero
+        named = platform::TextLength(fileName, sizeof fileName) >= 2;
+    }
+    if (!named) std::strcpy(fileName, kDefaultFileName);
+    const std::string_view shownName(fileName, platform::TextLength(fileName, sizeof fileName));
+
+    files::SetAutoStop(false);
+    const int file = files::Open(fileName);
+    if (file < 0) {
+        ibmscree::Beep();
+        if (named) {
+            console::WriteString("Kurvix ");
+            console::WriteString(VersionText());
+            console::WriteString(Sj("   指定ファイル:"));
+            console::WriteString(shownName);
+            console::WriteString(Sj("  オープンエラー"));
+            console::WriteLineEnd();
+            EndAfterMessage(false);
+        }
+        console::WriteString("Kurvi ");
+        console::WriteString(VersionText());
+        console::WriteString(kDefaultFileName);
+        console::WriteString(Sj(" が無いからデフォールト設定とする"));
+        console::WriteLineEnd();
+        loadedSettings.status = LoadStatus::NoFile;
+        files::SetAutoStop(true);
+        return;
+    }
+
+    LoadStatus status = LoadStatus::Loaded;
+    if (!ReadFormula(file)) {
+        console::WriteString(Sj("関数式エラー"));
+        console::WriteLineEnd();
+        status = LoadStatus::ReadError;
+    }
+
+    if (status != LoadStatus::ReadError) {
+        char rest[101];
+        files::ReadRestOfLine(file, rest);
+        if (ReadFailed()) {
+            ibmscree::Beep();
+            status = LoadStatus::ReadError;
+        }
+    }
+
+    if (status != LoadStatus::ReadError) {
+        console::WriteString(Sj(" X,Y data 読み込み"));
+        console::WriteLineEnd();
+        kurvwi::AxisSettings* const axes[2] = {&loadedSettings.xAxis, &loadedSettings.yAxis};
+        const char* const labels[2] = {"   X ", "   Y "};
+        for (int i = 0; i < 2 && status != LoadStatus::ReadError; ++i) {
+            console::WriteString(labels[i]);
+            if (!ReadAxis(file, *axes[i])) {
+                console::WriteString(Sj("X,Y エラー"));
+                console::WriteLineEnd();
+                status = LoadStatus::ReadError;
+            }
+        }
+    }
+
+    if (status != LoadStatus::ReadError) {
+        console::WriteString(Sj(" 係数読み込み"));
+        console::WriteLineEnd();
+        int read = 0;
+        for (int k = 0; k < kurvwi::kCoefficientCount; ++k) {
+            console::WriteCard(static_cast<unsigned long>(k), 3);
+            console::WriteLineEnd();
+            if (!ReadCoefficient(file, loadedSettings.coefficients[k])) break;
+            ++read;
+        }
+        files::Close(file);
+        if (read == 0) {
+            console::WriteString(Sj("係数式エラー"));
+            console::WriteLineEnd();
+            status = LoadStatus::ReadError;
+        }
+    }
+
+    loadedSettings.status = status;
+    if (status == LoadStatus::ReadError) {
+        ibmscree::Beep();
+        console::WriteString("Kurvix ");
+        console::WriteString(VersionText());
+        console::WriteString("   ");
+        console::WriteString(shownName);
+        console::WriteString(Sj(" リードエラー"));
+        console::WriteLineEnd();
+        EndAfterMessage(false);
+    }
+    files::SetAutoStop(true);
+}
+
+}  // namespace kurvf
