@@ -13,5 +13,6 @@ void Sample(int index, double x, double y, bool ok, bool visible, std::uint8_t b
 }
 void DrawStarted() { if (listener) listener->DrawStarted(); }
 void DrawEnded(bool drawnToEnd) { if (listener) listener->DrawEnded(drawnToEnd); }
+void FormWaiting() { if (listener) listener->FormWaiting(); }
 
 }  // namespace platform::probe

@@ -20,6 +20,8 @@ public:
     // its own error messages.
     virtual void DrawStarted() {}
     virtual void DrawEnded(bool) {}
+    // The form's key loop found no key and is about to wait.
+    virtual void FormWaiting() {}
 };
 
 void SetListener(Listener* l);
@@ -27,5 +29,6 @@ void Notice(std::string_view sjis);
 void Sample(int index, double x, double y, bool ok, bool visible, std::uint8_t bits);
 void DrawStarted();
 void DrawEnded(bool drawnToEnd);
+void FormWaiting();
 
 }  // namespace platform::probe
