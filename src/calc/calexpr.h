@@ -26,6 +26,11 @@ constexpr ErrorBits kInvalid = 0x80;
 constexpr std::size_t kFormulaCodeSize = 101;
 constexpr std::size_t kCoefficientCodeSize = 89;
 
+// The value of PAI.
+constexpr double kPai = 3.1415926536;
+
+// The last trapped arithmetic exception.  bits, pending and abandon belong to
+// one evaluation: they are cleared when an evaluation starts.
 struct ArithErrorRecord {
     ErrorBits bits = 0;
     bool pending = false;
@@ -53,6 +58,11 @@ void EvaluateCode(const char* code, std::size_t codeSize,
 
 // erf(a) from the table built on the first call.
 double ErrorFunction(double a);
+
+// The error-function table: whether it has been built, and entry i (0..2000,
+// erf(i / 400)).
+bool ErfTableBuilt();
+double ErfTableEntry(int i);
 
 // The trap handler (signal number, exception code 81h..86h).
 void ArithErrorHandler(int signal, int code);
