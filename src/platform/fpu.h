@@ -6,6 +6,18 @@
 // lowest flag set: 81h invalid, 82h denormal, 83h zero divide, 84h overflow,
 // 85h underflow, 86h inexact.  Without a handler the program ends with
 // "Process Terminated By Floating Point Exception".
+//
+// Details of this build:
+//  - The flags are the host's (<cfenv>); Check tests them, so a trap is
+//    delivered when Check runs right after the operation that raised it.
+//    A denormal operand is one of the values passed to Check that is
+//    subnormal.  Inexact and a denormal operand never trap by themselves;
+//    the inexact flag can therefore never be the code of a trap.
+//  - The handler stays installed after a delivery (it does not fall back to
+//    the default action), so installing it again at fixed points is harmless
+//    and a second trap before that is still reported.
+//  - Flags raised by the handler itself are cleared when it returns.
+//  - The rounding mode is left as the host has it (to nearest).
 #pragma once
 
 namespace platform::fpu {
@@ -27,6 +39,13 @@ void ClearFlags();
 // operand is remembered; a trapping flag delivers the trap.
 void Check(double a, double b);
 void Check(double a);
+// The four operations followed by their Check.  The result is stored before
+// the flags are tested, so the compiler cannot move the operation past the
+// test (a bare "r = a * b; Check(a, b);" leaves that to the optimiser).
+double Add(double a, double b);
+double Sub(double a, double b);
+double Mul(double a, double b);
+double Div(double a, double b);
 // Runs f (an elementary function) so that its flags never reach a trap.
 template <class F>
 auto Quiet(F f) -> decltype(f());

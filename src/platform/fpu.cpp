@@ -1,0 +1,103 @@
+#include "platform/fpu.h"
+
+#include <cfenv>
+#include <cmath>
+
+#include "platform/console.h"
+#include "platform/program.h"
+
+namespace platform::fpu {
+
+namespace {
+
+constexpr int kTrapping = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
+
+struct State {
+    Handler handler = nullptr;
+    bool denormal = false;   // a denormal operand was met since the last trap
+};
+State state;
+
+bool IsDenormal(double v) { return std::fpclassify(v) == FP_SUBNORMAL; }
+
+void Deliver(int code) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    state.denormal = false;
+    Handler h = state.handler;
+    if (h == nullptr) {
+        console::WriteString("Process Terminated By Floating Point Exception");
+        program::MarkErrorEnd();
+        program::End();
+    }
+    h(kSignal, code);
+    // Whatever the handler computed on its own (console, keyboard) is not
+    // part of the interrupted evaluation.
+    std::feclearexcept(FE_ALL_EXCEPT);
+    state.denormal = false;
+}
+
+void Test() {
+    const int raised = std::fetestexcept(kTrapping);
+    if (raised == 0) return;
+    int code;
+    if (raised & FE_INVALID) code = kInvalid;
+    else if (state.denormal) code = kDenormal;
+    else if (raised & FE_DIVBYZERO) code = kZeroDiv;
+    else if (raised & FE_OVERFLOW) code = kOverflow;
+    else code = kUnderflow;
+    Deliver(code);
+}
+
+}  // namespace
+
+void Reset() {
+    state = State{};
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+Handler Install(Handler h) {
+    Handler previous = state.handler;
+    state.handler = h;
+    return previous;
+}
+
+void ClearFlags() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    state.denormal = false;
+}
+
+void Check(double a, double b) {
+    if (IsDenormal(a) || IsDenormal(b)) state.denormal = true;
+    Test();
+}
+
+void Check(double a) {
+    if (IsDenormal(a)) state.denormal = true;
+    Test();
+}
+
+double Add(double a, double b) {
+    volatile double r = a + b;
+    Check(a, b);
+    return r;
+}
+
+double Sub(double a, double b) {
+    volatile double r = a - b;
+    Check(a, b);
+    return r;
+}
+
+double Mul(double a, double b) {
+    volatile double r = a * b;
+    Check(a, b);
+    return r;
+}
+
+double Div(double a, double b) {
+    volatile double r = a / b;
+    Check(a, b);
+    return r;
+}
+
+}  // namespace platform::fpu

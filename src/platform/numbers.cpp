@@ -1,0 +1,256 @@
+#include "platform/numbers.h"
+
+#include <cfenv>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace platform::numbers {
+
+namespace {
+
+// The conversions are library code, not the program's arithmetic: whatever
+// floating-point flags they raise inside must not reach the arithmetic trap.
+struct KeepFlags {
+    std::fexcept_t saved;
+    KeepFlags() { std::fegetexceptflag(&saved, FE_ALL_EXCEPT); }
+    ~KeepFlags() { std::fesetexceptflag(&saved, FE_ALL_EXCEPT); }
+    KeepFlags(const KeepFlags&) = delete;
+    KeepFlags& operator=(const KeepFlags&) = delete;
+};
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Exponents beyond this are all out of range anyway; saturating keeps the
+// arithmetic on them from overflowing.
+constexpr long kExponentCap = 1000000;
+
+// The exact decimal expansion of |v| (finite): integer digits (at least one)
+// and fraction digits (possibly none).  Every double is a finite binary
+// fraction, so a fixed expansion with enough digits is exact: m * 2^e with a
+// 53-bit m needs at most 53 - e fraction digits.
+void ExactDecimal(double v, std::string& integer, std::string& fraction) {
+    v = std::fabs(v);
+    int e = 0;
+    std::frexp(v, &e);
+    int precision = 53 - e;
+    if (precision < 0) precision = 0;
+    if (precision > 1074) precision = 1074;
+    char buffer[1500];
+    auto res = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, precision);
+    std::string_view text(buffer, static_cast<std::size_t>(res.ptr - buffer));
+    std::size_t point = text.find('.');
+    if (point == std::string_view::npos) {
+        integer.assign(text);
+        fraction.clear();
+    } else {
+        integer.assign(text.substr(0, point));
+        fraction.assign(text.substr(point + 1));
+    }
+}
+
+// Adds one unit to the last digit of a digit string; returns true when the
+// carry runs out of the front ("99" becomes "00" and true).
+bool Increment(std::string& digits) {
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] == '9') {
+            digits[i] = '0';
+        } else {
+            ++digits[i];
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string PadLeft(std::string text, int width) {
+    if (width > 0 && text.size() < static_cast<std::size_t>(width))
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+}  // namespace
+
+bool TextToReal(std::string_view text, double& value) {
+    KeepFlags keep;
+    const std::size_t n = text.size();
+    auto at = [&](std::size_t i) -> unsigned char {
+        return i < n ? static_cast<unsigned char>(text[i]) : 0;
+    };
+    std::size_t i = 0;
+    while (at(i) == ' ') ++i;
+
+    bool negative = false;
+    if (at(i) == '+' || at(i) == '-') {
+        negative = at(i) == '-';
+        ++i;
+    }
+    std::string digits;          // all mantissa digits, the point left out
+    long fractionDigits = 0;
+    bool point = false;
+    for (;; ++i) {
+        unsigned char c = at(i);
+        if (IsDigit(c)) {
+            digits.push_back(static_cast<char>(c));
+            if (point) ++fractionDigits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    // Nothing at all (empty, blank, a lone sign, or an exponent alone).
+    if (digits.empty() && !point) return false;
+
+    long exponent = 0;
+    if (at(i) == 'E' || at(i) == 'e') {
+        ++i;
+        bool negativeExponent = false;
+        if (at(i) == '+' || at(i) == '-') {
+            negativeExponent = at(i) == '-';
+            ++i;
+        }
+        if (!IsDigit(at(i))) return false;
+        while (IsDigit(at(i))) {
+            if (exponent < kExponentCap) exponent = exponent * 10 + (at(i) - '0');
+            ++i;
+        }
+        if (negativeExponent) exponent = -exponent;
+    }
+    if (at(i) > 0x20) return false;
+
+    // value = digits * 10^(exponent - fractionDigits)
+    std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        value = negative ? -0.0 : 0.0;
+        return true;
+    }
+    digits.erase(0, first);
+    long scale = exponent - fractionDigits;
+    // Decimal position of the leading digit: the magnitude lies in
+    // [10^lead, 10^(lead+1)).
+    long lead = static_cast<long>(digits.size()) - 1 + scale;
+    if (lead >= 308 || lead < -307) return false;
+
+    digits.push_back('e');
+    digits += std::to_string(scale);
+    double magnitude = 0;
+    auto res = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (res.ec != std::errc() || !std::isfinite(magnitude)) return false;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+bool RealToString(double v, int decimals, int width, char* out, std::size_t size) {
+    KeepFlags keep;
+    if (size == 0) return false;
+    out[0] = 0;
+    if (!std::isfinite(v)) return false;
+    if (decimals < 0) decimals = 0;
+    if (decimals > 2000) return false;  // could never fit a text array of the program
+
+    std::string integer, fraction;
+    ExactDecimal(v, integer, fraction);
+    const std::size_t d = static_cast<std::size_t>(decimals);
+    if (fraction.size() > d) {
+        // The expansion is exact, so a following digit of 5 or more means at
+        // least half a unit: round the magnitude up (halves away from zero).
+        bool up = fraction[d] >= '5';
+        fraction.resize(d);
+        if (up && Increment(fraction) && Increment(integer)) integer.insert(0, 1, '1');
+    } else {
+        fraction.append(d - fraction.size(), '0');
+    }
+    std::string text;
+    if (std::signbit(v) && v != 0) text.push_back('-');
+    text += integer;
+    if (decimals > 0) {
+        text.push_back('.');
+        text += fraction;
+    }
+
+    if (width < 0) width = 0;
+    if (static_cast<std::size_t>(width) > size) width = static_cast<int>(size);
+    if (text.size() > size) return false;
+    text = PadLeft(std::move(text), width);
+    std::memcpy(out, text.data(), text.size());
+    if (text.size() < size) out[text.size()] = 0;
+    return true;
+}
+
+std::string FormatExponent(double v, int digits, int width) {
+    KeepFlags keep;
+    if (digits < 1) digits = 1;
+    if (digits > 800) digits = 800;  // a double has fewer significant digits
+    std::string text(1, std::signbit(v) && v != 0 && !std::isnan(v) ? '-' : ' ');
+    if (std::isnan(v)) return PadLeft(text + "NAN", width);
+    if (std::isinf(v)) return PadLeft(text + "INF", width);
+
+    std::string integer, fraction;
+    ExactDecimal(v, integer, fraction);
+    std::string all = integer + fraction;
+    long exponent = 0;
+    std::string mantissa;
+    const std::size_t n = static_cast<std::size_t>(digits);
+    std::size_t first = all.find_first_not_of('0');
+    if (first == std::string::npos) {
+        mantissa.assign(n, '0');
+    } else {
+        exponent = static_cast<long>(integer.size()) - 1 - static_cast<long>(first);
+        mantissa = all.substr(first, n);
+        bool up = first + n < all.size() && all[first + n] >= '5';
+        mantissa.append(n - mantissa.size(), '0');
+        if (up && Increment(mantissa)) {
+            mantissa.insert(0, 1, '1');
+            mantissa.pop_back();
+            ++exponent;
+        }
+    }
+    text.push_back(mantissa[0]);
+    text.push_back('.');
+    text.append(mantissa, 1, std::string::npos);
+    text.push_back('E');
+    text.push_back(exponent < 0 ? '-' : '+');
+    text += std::to_string(exponent < 0 ? -exponent : exponent);
+    return PadLeft(std::move(text), width);
+}
+
+bool TextToCardinal(std::string_view text, std::uint16_t& value) {
+    const std::size_t n = text.size();
+    auto at = [&](std::size_t i) -> unsigned char {
+        return i < n ? static_cast<unsigned char>(text[i]) : 0;
+    };
+    std::size_t i = 0;
+    while (at(i) == ' ') ++i;
+    bool negative = false;
+    if (at(i) == '+' || at(i) == '-') {
+        negative = at(i) == '-';
+        ++i;
+    }
+    if (!IsDigit(at(i))) return false;
+    unsigned long result = 0;
+    while (IsDigit(at(i))) {
+        result = result * 10 + (at(i) - '0');
+        if (result > 65535) return false;
+        ++i;
+    }
+    if (i < n && text[i] != 0) return false;
+    if (negative && result != 0) return false;
+    value = static_cast<std::uint16_t>(result);
+    return true;
+}
+
+std::string FormatInt(long n, int width) { return PadLeft(std::to_string(n), width); }
+
+std::string FormatCard(unsigned long n, int width) { return PadLeft(std::to_string(n), width); }
+
+std::int16_t TruncToInt16(double v) {
+    // Quiet comparisons only: an ordered comparison with NaN would raise the
+    // invalid-operation flag.
+    if (std::isnan(v)) return 0;
+    if (std::isgreaterequal(v, 32767.0)) return 32767;
+    if (std::islessequal(v, -32768.0)) return -32768;
+    return static_cast<std::int16_t>(static_cast<int>(v));
+}
+
+}  // namespace platform::numbers
