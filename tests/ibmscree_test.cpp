@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/vga.h"
+#include "support.h"
+#include "win/ibmscree.h"
+
+using namespace platform;
+
+namespace {
+
+class IbmscreeTest : public ::testing::Test {
+protected:
+    void SetUp() override { support::Boot(); }
+    static bool CellHasColour(int column, int row, int colour) {
+        for (int y = row * 16; y < row * 16 + 16; ++y)
+            for (int x = column * 8; x < column * 8 + 8; ++x)
+                if (vga::ReadPixel(x, y) == colour) return true;
+        return false;
+    }
+};
+
+// The console counts rows and columns from 1; the numbers of 10 and more are
+// two digits.  A wrong digit would either place the cursor elsewhere or break
+// the sequence, which then leaves its bytes as text on the screen.
+struct GotoCase { std::uint16_t x, y; };
+
+TEST_F(IbmscreeTest, GotoXYPlacesTheCursorWithoutWritingText) {
+    const GotoCase cases[] = {{0, 0}, {25, 4}, {9, 9}, {10, 0}, {0, 10}, {79, 29}, {8, 8}};
+    for (const GotoCase& c : cases) {
+        support::Boot();
+        ibmscree::GotoXY(c.x, c.y);
+        EXPECT_EQ(console::CursorColumn(), c.x) << c.x << "," << c.y;
+        EXPECT_EQ(console::CursorRow(), c.y) << c.x << "," << c.y;
+        EXPECT_EQ(support::Screen(), std::string(30, '\n')) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(IbmscreeTest, GotoXYThenTextLandsInTheCell) {
+    ibmscree::GotoXY(25, 4);
+    ibmscree::WriteChar('A');
+    EXPECT_EQ(support::Row(4), std::string(25, ' ') + "A");
+    ibmscree::GotoXY(9, 9);
+    ibmscree::WriteChar('B');
+    EXPECT_EQ(support::Row(9), std::string(9, ' ') + "B");
+}
+
+TEST_F(IbmscreeTest, ClearScreenErasesTextAndGraphicsAndHomesTheCursor) {
+    console::WriteString("text");
+    vga::PlotPixel(300, 300, 12);
+    ibmscree::ClearScreen();
+    EXPECT_EQ(support::Screen(), std::string(30, '\n'));
+    EXPECT_EQ(vga::ReadPixel(300, 300), 0);
+    EXPECT_EQ(console::CursorColumn(), 0);
+    EXPECT_EQ(console::CursorRow(), 0);
+}
+
+TEST_F(IbmscreeTest, ClearToEndOfLineKeepsWhatIsLeftOfTheCursor) {
+    console::WriteString("ABCDEF");
+    console::WriteLineEnd();
+    console::WriteString("second");
+    ibmscree::GotoXY(2, 0);
+    ibmscree::ClearToEndOfLine();
+    EXPECT_EQ(support::Row(0), "AB");
+    EXPECT_EQ(support::Row(1), "second");
+    EXPECT_EQ(console::CursorColumn(), 2);
+}
+
+TEST_F(IbmscreeTest, NewLineGoesToColumnZeroOfTheNextRow) {
+    ibmscree::GotoXY(30, 3);
+    ibmscree::NewLine();
+    EXPECT_EQ(console::CursorColumn(), 0);
+    EXPECT_EQ(console::CursorRow(), 4);
+}
+
+TEST_F(IbmscreeTest, BeepIsOneTone) {
+    ibmscree::Beep();
+    EXPECT_EQ(support::Beeps(), 1);
+}
+
+TEST_F(IbmscreeTest, HideCursorSwitchesTheTextCursorOff) {
+    EXPECT_FALSE(console::CursorHidden());
+    ibmscree::HideCursor();
+    EXPECT_TRUE(console::CursorHidden());
+}
+
+TEST_F(IbmscreeTest, WaitKeyWaitsForAKeyAndDropsIt) {
+    support::Boot({}, "xy");
+    ibmscree::WaitKey();
+    EXPECT_GE(support::Keys().idleCount, 1);   // nothing was there: it waited
+    EXPECT_FALSE(keyboard::KeyAvailable());     // x was read
+    EXPECT_EQ(support::Keys().Remaining(), 1u);
+}
+
+TEST_F(IbmscreeTest, WaitKeyLeavesTheScanCodeOfAnExtendedKey) {
+    support::Boot({}, support::Ext(0x3B));
+    ibmscree::WaitKey();
+    ASSERT_TRUE(keyboard::KeyAvailable());
+    EXPECT_EQ(keyboard::ReadKey(), 0x3B);
+}
+
+TEST_F(IbmscreeTest, WaitKeyTakesAWaitingKeyWithoutIdling) {
+    keyboard::TypeByte('q');
+    ibmscree::WaitKey();
+    EXPECT_EQ(support::Keys().idleCount, 0);
+    EXPECT_FALSE(keyboard::KeyAvailable());
+}
+
+TEST_F(IbmscreeTest, WriteStringAtWritesInColourWithoutMovingTheCursor) {
+    ibmscree::GotoXY(3, 7);
+    ibmscree::WriteStringAt(10, 5, ">", 10);
+    EXPECT_EQ(support::Row(5), std::string(10, ' ') + ">");
+    EXPECT_TRUE(CellHasColour(10, 5, 10));
+    EXPECT_EQ(console::CursorColumn(), 3);
+    EXPECT_EQ(console::CursorRow(), 7);
+}
+
+TEST_F(IbmscreeTest, WriteStringAtStopsAtTheTerminatingZero) {
+    ibmscree::WriteStringAt(0, 2, std::string_view("AB\0CD", 5), 7);
+    EXPECT_EQ(support::Row(2), "AB");
+}
+
+TEST_F(IbmscreeTest, WriteStringAtWithAnEmptyTextWritesNothing) {
+    console::WriteString("keep");
+    const auto before = vga::ChangeCount();
+    ibmscree::WriteStringAt(0, 0, "", 15);
+    ibmscree::WriteStringAt(0, 0, std::string_view("\0X", 2), 15);
+    EXPECT_EQ(vga::ChangeCount(), before);
+    EXPECT_EQ(support::Row(0), "keep");
+}
+
+}  // namespace
