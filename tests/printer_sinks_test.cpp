@@ -1,0 +1,294 @@
+// The printer sinks: the file or device, and the virtual 24-pin printer.
+#include "platform/host/printer_sinks.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/virtual_printer.h"
+
+namespace {
+
+using host::VirtualPrinter;
+using std::string;
+
+string Bytes(std::initializer_list<int> bytes) {
+    string s;
+    for (int b : bytes) s += static_cast<char>(b);
+    return s;
+}
+
+// ESC * m with the given columns (three bytes each).
+string Image(int mode, const std::vector<string>& columns) {
+    string s = Bytes({0x1B, 0x2A, mode, static_cast<int>(columns.size() % 256),
+                      static_cast<int>(columns.size() / 256)});
+    for (const string& c : columns) s += c;
+    return s;
+}
+
+const string kFull = Bytes({0xFF, 0xFF, 0xFF});
+const string kTop = Bytes({0x80, 0x00, 0x00});
+const string kBlank = Bytes({0x00, 0x00, 0x00});
+
+// The dot columns that are black in row y, as a string of '#' and '.'.
+string RowOf(const VirtualPrinter& p, int y, int width) {
+    string s;
+    for (int x = 0; x < width; ++x) s += p.Dot(x, y) ? '#' : '.';
+    return s;
+}
+
+TEST(PrinterSinksVirtual, BandOfTheProgram) {
+    VirtualPrinter p;
+    p.Receive(Bytes({0x0A, 0x0A, 0x1B, 0x40, 0x1B, 0x33, 0x18}));
+    EXPECT_EQ(p.HeadY(), 60);   // two lines of 1/6 inch before the set-up
+    p.Receive("  ");
+    p.Receive(Image(39, {kTop, Bytes({0x01, 0x80, 0x01}), kBlank}));
+    p.Receive("\n");
+    EXPECT_EQ(p.HeadX(), 0);
+    EXPECT_EQ(p.HeadY(), 84);   // 24/180 inch
+    EXPECT_EQ(p.Width(), VirtualPrinter::kPageWidth);
+    EXPECT_EQ(p.Height(), 84);
+    EXPECT_EQ(RowOf(p, 60, 40), string(36, '.') + "#...");
+    EXPECT_EQ(RowOf(p, 67, 40), string(37, '.') + "#..");
+    EXPECT_EQ(RowOf(p, 68, 40), string(37, '.') + "#..");
+    EXPECT_EQ(RowOf(p, 83, 40), string(37, '.') + "#..");
+    int dots = 0;
+    for (int y = 0; y < p.Height(); ++y)
+        for (int x = 0; x < p.Width(); ++x) dots += p.Dot(x, y);
+    EXPECT_EQ(dots, 4);
+
+    const std::vector<std::uint8_t> image = p.Image();
+    ASSERT_EQ(image.size(), static_cast<std::size_t>(p.Width()) * p.Height());
+    EXPECT_EQ(image[60 * p.Width() + 36], 1);
+    EXPECT_EQ(image[60 * p.Width() + 37], 0);
+    EXPECT_EQ(image[83 * p.Width() + 37], 1);
+}
+
+TEST(PrinterSinksVirtual, HorizontalDensities) {
+    const struct {
+        int mode;
+        const char* row;    // two full columns, a blank one, a full one
+        int headX;
+    } cases[] = {
+        {32, "######...###.", 12},
+        {33, "###.##......", 6},     // 120 dpi: columns one and two dots wide in turn
+        {38, "####..##.....", 8},
+        {39, "##.#.", 4},
+        {40, "##....", 2},           // 360 dpi: pairs of columns share a dot
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        VirtualPrinter p;
+        p.Receive(Image(c.mode, {kFull, kFull, kBlank, kFull}));
+        const string row = c.row;
+        EXPECT_EQ(RowOf(p, 0, static_cast<int>(row.size())), row);
+        EXPECT_EQ(RowOf(p, 23, static_cast<int>(row.size())), row);
+        EXPECT_EQ(RowOf(p, 24, static_cast<int>(row.size())), string(row.size(), '.'));
+        EXPECT_EQ(p.HeadX(), c.headX);
+    }
+}
+
+TEST(PrinterSinksVirtual, SpacingBlanksAndCarriageReturn) {
+    VirtualPrinter p;
+    p.Receive("abc\r");                       // text moves the head, CR brings it back
+    p.Receive(Image(39, {kTop}));
+    p.Receive("\x1B" "3" "\x05" "\n");        // 5/180 inch
+    p.Receive("\x1B" "A" "\x02" "\n");        // 2/60 inch
+    p.Receive("\x1B" "+" "\x0A" "\n");        // 10/360 inch
+    p.Receive("\x1B" "J" "\x07");             // feed 7/180 inch, head stays
+    EXPECT_EQ(p.HeadY(), 5 + 6 + 5 + 7);
+    p.Receive("\x1B" "@" "  \x1B" "2");
+    EXPECT_EQ(p.HeadX(), 36);                 // two blanks of 18 dots
+    p.Receive(Image(39, {kTop}) + "\n");
+    EXPECT_TRUE(p.Dot(0, 0));
+    EXPECT_TRUE(p.Dot(36, 23));
+    EXPECT_EQ(p.HeadY(), 23 + 30);            // ESC @ and ESC 2: 1/6 inch again
+    EXPECT_EQ(p.Height(), 53);
+}
+
+TEST(PrinterSinksVirtual, OtherSequencesAreSkippedWithTheirData) {
+    VirtualPrinter p;
+    p.Receive(Bytes({0x1B, '(', 'U', 0x01, 0x00, 0x0A}));                 // length-prefixed
+    p.Receive(Bytes({0x1B, 'K', 0x03, 0x00, 0x1B, 0x2A, 0x27}));          // 8-pin data
+    p.Receive(Bytes({0x1B, '*', 0x01, 0x02, 0x00, 0x0A, 0x0A}));          // an 8-pin mode
+    p.Receive(Bytes({0x1B, '*', 0x48, 0x01, 0x00, 1, 2, 3, 4, 5, 0x0A}));  // a 48-pin mode
+    p.Receive(Bytes({0x1B, 'D', 0x08, 0x0A, 0x10, 0x00}));                // tab list
+    p.Receive(Bytes({0x1B, '!', 0x0A, 0x1B, 'x', 0x0D, 0x1B, 'C', 0x00, 0x0A}));
+    p.Receive(Bytes({0x1B, '&', 0x00, 'A', 'B', 0, 2, 0, 0x0A, 0x0A, 0x0A, 0x0A, 0x0A, 0x0A,
+                     0, 1, 0, 0x0A, 0x0A, 0x0A}));                         // two user characters
+    p.Receive(Bytes({0x1B, '.', 0x01, 10, 10, 2, 16, 0,                   // run-length raster
+                     0x00, 0x0A, 0xFE, 0x0A}));
+    p.Receive(Bytes({0x1B, 0x1B, 0x07, 0x0C, 0x09}));                     // nothing
+    EXPECT_EQ(p.HeadX(), 0);
+    EXPECT_EQ(p.HeadY(), 0);
+    p.Receive(Image(39, {kTop}));
+    EXPECT_TRUE(p.Dot(0, 0));
+    EXPECT_EQ(p.HeadX(), 1);
+}
+
+TEST(PrinterSinksVirtual, WideBandWidensThePage) {
+    VirtualPrinter p;
+    p.Receive(string(10, ' '));
+    p.Receive(Image(39, std::vector<string>(1400, kBlank)));
+    EXPECT_EQ(p.Width(), 180 + 1400);
+    EXPECT_EQ(p.Height(), 24);
+}
+
+TEST(PrinterSinksVirtual, SizesAreBounded) {
+    VirtualPrinter p;
+    p.Receive(Bytes({0x1B, 0x33, 0xFF}));
+    for (int i = 0; i < 200; ++i) p.Receive(Image(39, {kFull}) + "\n");
+    EXPECT_EQ(p.Height(), VirtualPrinter::kMaxHeight);
+    EXPECT_TRUE(p.Dot(0, 78 * 255));
+    EXPECT_FALSE(p.Dot(0, 79 * 255));
+    p.Receive(Image(39, {kFull}));
+    EXPECT_EQ(p.Height(), VirtualPrinter::kMaxHeight);
+
+    // A band at the right edge: the dots beyond it are lost.
+    VirtualPrinter q;
+    q.Receive(Bytes({0x1B, '$', 0x9F, 0x05}));   // 1439/60 inch
+    q.Receive(Image(32, std::vector<string>(3, kFull)));
+    EXPECT_EQ(q.Width(), VirtualPrinter::kMaxWidth);
+    EXPECT_TRUE(q.Dot(VirtualPrinter::kMaxWidth - 1, 0));
+    EXPECT_FALSE(q.Dot(VirtualPrinter::kMaxWidth, 0));
+    q.Receive(Bytes({0x1B, '$', 0xFF, 0xFF}) + Image(40, {kFull}));
+    EXPECT_EQ(q.Width(), VirtualPrinter::kMaxWidth);
+}
+
+TEST(PrinterSinksVirtual, AnyByteStream) {
+    std::mt19937 random(7);
+    for (int run = 0; run < 20; ++run) {
+        VirtualPrinter p;
+        for (int i = 0; i < 50000; ++i) {
+            // Mostly ESC and small numbers, so that commands and their counts come often.
+            const unsigned r = random();
+            std::uint8_t b = static_cast<std::uint8_t>(r >> 8);
+            if (r % 5 == 0) b = 0x1B;
+            else if (r % 5 == 1) b = static_cast<std::uint8_t>(r % 48);
+            p.Receive(b);
+        }
+        EXPECT_LE(p.Width(), VirtualPrinter::kMaxWidth);
+        EXPECT_LE(p.Height(), VirtualPrinter::kMaxHeight);
+        EXPECT_GE(p.Height(), 1);
+        EXPECT_EQ(p.Image().size(), static_cast<std::size_t>(p.Width()) * p.Height());
+    }
+}
+
+// --- the sinks ---
+
+class PrinterSinksFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("kurvix_printer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    static string Read(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void Send(platform::printer::Sink& sink, const string& bytes) {
+        for (char c : bytes) sink.Byte(static_cast<std::uint8_t>(c));
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(PrinterSinksFile, TruncatedAtTheFirstByteThenAppended) {
+    const std::filesystem::path path = dir_ / "KURVIX.PRN";
+    std::ofstream(path) << "an older print";
+    {
+        auto sink = host::MakePrinterSink(path.string());
+        sink->Flush();
+        EXPECT_EQ(Read(path), "an older print");   // nothing arrived yet
+        Send(*sink, Bytes({0x0A, 0x1B, 0x40}));
+        sink->Flush();
+        EXPECT_EQ(Read(path), Bytes({0x0A, 0x1B, 0x40}));
+        Send(*sink, string("\x00\xFF", 2));
+        sink->Flush();
+        EXPECT_EQ(Read(path), Bytes({0x0A, 0x1B, 0x40, 0x00, 0xFF}));
+        Send(*sink, "x");
+    }
+    EXPECT_EQ(Read(path), Bytes({0x0A, 0x1B, 0x40, 0x00, 0xFF, 'x'}));
+    // The next run starts the file again.
+    auto sink = host::MakePrinterSink(path.string());
+    Send(*sink, "y");
+    sink->Flush();
+    EXPECT_EQ(Read(path), "y");
+}
+
+TEST_F(PrinterSinksFile, UnopenablePathGivesOneMessage) {
+    const string path = (dir_ / "no such folder" / "KURVIX.PRN").string();
+    auto sink = host::MakePrinterSink(path);
+    testing::internal::CaptureStderr();
+    Send(*sink, string(1000, 'a'));
+    sink->Flush();
+    Send(*sink, "b");
+    sink->Flush();
+    const string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(path), string::npos) << err;
+    EXPECT_NE(err.find("No such file or directory"), string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(PrinterSinksFile, PngPathIsTheVirtualPrinter) {
+    const std::filesystem::path path = dir_ / "out.png";
+    auto sink = host::MakePrinterSink(path.string());
+    sink->Flush();
+    EXPECT_FALSE(std::filesystem::exists(path));   // nothing printed yet
+    Send(*sink, Bytes({0x1B, 0x40, 0x1B, 0x33, 0x18}) + string(3, ' ') + Image(39, {kTop, kBlank}) + "\n");
+    sink->Flush();
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.string().c_str()));
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    EXPECT_EQ(image.width, 1440u);
+    EXPECT_EQ(image.height, 24u);
+    EXPECT_EQ(pixels[54], 0);        // the dot, black
+    EXPECT_EQ(pixels[55], 255);      // white paper
+    EXPECT_EQ(pixels[1440 + 54], 255);
+    EXPECT_EQ(pixels[0], 255);
+
+    // A second print arrives: the file is rewritten at the next flush.
+    Send(*sink, "\n\n");
+    sink->Flush();
+    png_image again{};
+    again.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&again, path.string().c_str()));
+    EXPECT_EQ(again.height, 24u + 48u);
+    png_image_free(&again);
+}
+
+TEST_F(PrinterSinksFile, UnwritablePngGivesOneMessage) {
+    const string path = (dir_ / "no such folder" / "out.png").string();
+    auto sink = host::MakePrinterSink(path);
+    testing::internal::CaptureStderr();
+    Send(*sink, "\n");
+    sink->Flush();
+    Send(*sink, "\n");
+    sink->Flush();
+    const string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(path), string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+}  // namespace
