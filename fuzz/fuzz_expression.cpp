@@ -1,0 +1,43 @@
+// The expression compiler on any text, and the evaluator on what it compiled
+// (and on the raw bytes as code).
+#include <cstring>
+
+#include "fuzz_support.h"
+
+namespace {
+const double kXs[] = {0.0, 1.0, -2.5, 1e-300, 1e300};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static fuzzing::BoundedKeys keys;
+    static const std::uint8_t answers[] = "yYnyYyyyyyyyyyyyyyyy";
+    keys.Set(answers, sizeof answers - 1, sizeof answers - 1);
+    fuzzing::Boot(&keys);
+    static std::string input;
+    input.assign(reinterpret_cast<const char*>(data), size);
+    platform::RunProgram([] {
+        kurvwi::Coefficient (&table)[kurvwi::kCoefficientCount] = kurvwi::plotSettings.coefficients;
+        const char* names[] = {"A", "B", "SIN", "c_1"};
+        for (int i = 0; i < 4; ++i) {
+            table[i].name = names[i];
+            table[i].value = i + 0.5;
+        }
+        platform::Text<89> text;
+        // Fill the whole array (no zero byte when the input is long enough).
+        std::memcpy(text.bytes, input.data(), input.size() < 89 ? input.size() : 89);
+        platform::Text<89> message;
+        bool ok = false;
+        char code[calexpr::kFormulaCodeSize];
+        calexpr::CompileExpression(text, table, message, ok, code, sizeof code);
+        calexpr::ErrorBits bits = 0;
+        for (double x : kXs) {
+            double value = 0;
+            bool evalOk = false;
+            if (ok) calexpr::EvaluateCode(code, sizeof code, table, x, value, evalOk, bits);
+            char raw[calexpr::kCoefficientCodeSize];
+            std::memcpy(raw, text.bytes, sizeof raw);
+            calexpr::EvaluateCode(raw, sizeof raw, table, x, value, evalOk, bits);
+        }
+    });
+    return 0;
+}

@@ -1,0 +1,17 @@
+// The settings-file reader on any file content.
+#include "fuzz_support.h"
+#include "platform/files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static fuzzing::BoundedKeys keys;
+    keys.Set(reinterpret_cast<const std::uint8_t*>("yyyy"), 4, 4);
+    fuzzing::Boot(&keys);
+    platform::files::Provide("KURVIX.FX", std::string(reinterpret_cast<const char*>(data), size));
+    platform::RunProgram([] {
+        kurvf::LoadSettingsFile();
+        kurvwi::SetVersionText("Ver2.4");
+        kurvwi::BuildMainForm(true);
+        kurvwi::CollectSettings();
+    });
+    return 0;
+}

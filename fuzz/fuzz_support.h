@@ -1,0 +1,57 @@
+// A machine for fuzz targets: reset before every input, a host that types a
+// bounded number of keystrokes and then ends the run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "calc/calexpr.h"
+#include "graph/graphxyc.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "settings/kurvf.h"
+#include "settings/kurvwi.h"
+#include "shell/kurvix24.h"
+#include "win/winatw3.h"
+
+namespace fuzzing {
+
+class BoundedKeys : public platform::Host {
+public:
+    void Set(const std::uint8_t* data, std::size_t size, std::size_t maxKeys) {
+        data_ = data;
+        size_ = size;
+        pos_ = 0;
+        left_ = maxKeys;
+    }
+    void Idle() override {
+        if (!platform::keyboard::BufferEmpty()) return;
+        if (pos_ >= size_ || left_ == 0) platform::program::EndRun(platform::program::EndKind::Keys);
+        --left_;
+        const std::uint8_t c = data_[pos_++];
+        if (c == 0 && pos_ < size_) platform::keyboard::TypeExtended(data_[pos_++]);
+        else platform::keyboard::TypeByte(c);
+    }
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0, pos_ = 0, left_ = 0;
+};
+
+inline void Boot(platform::Host* host, std::vector<std::string> params = {}) {
+    platform::MachineConfig config;
+    config.parameters = std::move(params);
+    config.clock = platform::clock::DateTime{2026, 12, 19, 9, 5, 0};
+    config.host = host;
+    platform::ResetMachine(config);
+    kurvwi::InitPlotSettings();
+    kurvf::InitLoadedSettings();
+    calexpr::InitExpressionEngine();
+    graphxyc::InitGraphState();
+    winatw3::InitWindows();
+    kurvix24::shellState = kurvix24::ShellState{};
+}
+
+}  // namespace fuzzing
