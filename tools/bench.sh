@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the project and prints one table: the Google
+# Benchmark programs, then whole command-line runs side by side with gnuplot
+# (when gnuplot is installed).
+set -euo pipefail
+dir=${1:-build-bench}
+runs=${RUNS:-20}
+csv=$(mktemp)
+trap 'rm -f "$csv"; rm -rf "$work"' EXIT
+work=$(mktemp -d)
+
+"$dir/kurvix_bench" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null >"$csv"
+
+printf '%-58s %14s\n' "benchmark" "time"
+printf '%-58s %14s\n' "---------" "----"
+awk -F, 'NR > 1 && $1 !~ /^"?name/ {
+    name = $1; gsub(/"/, "", name);
+    printf "%-58s %10.1f %-3s\n", name, $3, $5
+}' "$csv"
+
+# Whole runs from the command line: start-up, typed Name and formula, Draw,
+# the PNG of the page.
+keys='{Enter}test{Enter}{Up}{Enter}{Del*20}2*Sin(x)*Cos(x)^2{Enter}{Down*19}{Enter}'
+time_runs() {   # command... ; prints milliseconds per run
+    local start end
+    start=$(date +%s%N)
+    for ((i = 0; i < runs; i++)); do "$@" >/dev/null 2>&1; done
+    end=$(date +%s%N)
+    awk -v s="$start" -v e="$end" -v n="$runs" 'BEGIN { printf "%.2f", (e - s) / n / 1e6 }'
+}
+kurvix_ms=$(time_runs "$dir/kurvix" --headless --clock '2026-12-19 09:05' --keys "$keys" \
+    --screenshot "$work/k.png" --printer "$work/k.prn")
+printf '%-58s %10s ms\n' "kurvix --headless Draw to PNG (whole process)" "$kurvix_ms"
+if command -v gnuplot >/dev/null; then
+    gnuplot_ms=$(time_runs gnuplot -e "set terminal png size 640,480; set output '$work/g.png'; \
+        set xrange [0:2.8]; set yrange [-2:4]; set samples 361; plot 2*sin(x)*cos(x)**2")
+    printf '%-58s %10s ms\n' "gnuplot 640x480 PNG of the same function (whole process)" "$gnuplot_ms"
+    awk -v k="$kurvix_ms" -v g="$gnuplot_ms" 'BEGIN { printf "%-58s %10.2f\n", "kurvix / gnuplot", k / g }'
+else
+    echo "(gnuplot not installed: apt-get install gnuplot-nox for the side-by-side run)"
+fi
+if [ -d "$dir/../examples" ] || [ -d examples ]; then
+    start=$(date +%s%N)
+    for f in examples/*.fx; do
+        "$dir/kurvix" --render "$work/$(basename "$f" .fx).png" "$f" >/dev/null 2>&1 || true
+    done
+    end=$(date +%s%N)
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%-58s %10.2f ms\n", "--render of every file in examples/ (all together)", (e - s) / 1e6 }'
+fi
