@@ -1,3 +1,18 @@
+// Number-text conversions.
+//
+// Choices of this build:
+//  - TextToReal skips blanks (20h) only; it compares the magnitude limits on
+//    the exact decimal value of the text (the decimal position of its first
+//    non-zero digit), so 9.9999999999999999E307 passes while 1E308 fails.
+//    The limits hold with or without an exponent: a text without one would
+//    need over 300 digits to meet them.  Conversion rounds to nearest.
+//  - RealToString and FormatExponent round the exact binary value of the
+//    double, halves away from zero: 0.125 is exact and gives 0.13 with two
+//    decimals, while 2.675 is stored a little below and gives 2.67.  The "-"
+//    follows the value (-0.001 with two decimals gives -0.00; -0 gives no
+//    sign).  RealToString fails only when the text is longer than the array;
+//    a text longer than the width runs over it.  Zero decimals give no point.
+//  - None of the conversions leaves a floating-point flag behind.
 #include "platform/numbers.h"
 
 #include <cfenv>
