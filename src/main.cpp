@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/batch.h"
 #include "platform/host/headless.h"
 #include "platform/host/options.h"
 
@@ -27,10 +28,7 @@ int main(int argc, char** argv) {
         std::fputs(host::VersionText().c_str(), stdout);
         return 0;
     }
-    if (!options.renderPath.empty()) {
-        std::fprintf(stderr, "kurvix: batch rendering is not available yet\n");
-        return 2;
-    }
+    if (!options.renderPath.empty()) return host::RunBatch(options);
     if (options.headless) return host::RunHeadless(options);
 #ifdef KURVIX_HAVE_SDL
     return host::sdl::RunWindow(options);

@@ -35,6 +35,8 @@ struct ConsoleState {
     int params[4] = {};
     int paramCount = 0;
     bool paramStarted = false;
+    bool capturing = false;
+    std::string captured;
 };
 ConsoleState state;
 
@@ -208,6 +210,7 @@ void Reset() {
 }
 
 void WriteByte(std::uint8_t c) {
+    if (state.capturing) state.captured.push_back(static_cast<char>(c));
     if (state.haveLead) {
         state.haveLead = false;
         if (c >= 0x40 && c != 0x7F && c <= 0xFC) {
@@ -277,6 +280,12 @@ void BiosWriteString(int column, int row, std::string_view bytes, int attribute)
         }
     }
 }
+
+void StartCapture() {
+    state.capturing = true;
+    state.captured.clear();
+}
+std::string Captured() { return state.captured; }
 
 void HideCursor() { state.cursorHidden = true; }
 bool CursorHidden() { return state.cursorHidden; }

@@ -43,6 +43,10 @@ bool CursorHidden();
 int BiosColumns();
 int BiosLastRow();
 
+// For tests: every byte given to DOS character output since StartCapture.
+void StartCapture();
+std::string Captured();
+
 // Where the cursor is (for tests and hosts).
 int CursorColumn();
 int CursorRow();
