@@ -1,5 +1,227 @@
 #include "calc/calcgrap.h"
-// TODO(stub)
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "calc/calexpr.h"
+#include "graph/graphxyc.h"
+#include "platform/console.h"
+#include "platform/probe.h"
+#include "platform/text.h"
+#include "settings/kurvwi.h"
+#include "win/ibmscree.h"
+#include "win/winatf.h"
+
 namespace calcgrap {
-void PlotFunction() {}
+
+namespace {
+
+using kurvwi::Coefficient;
+using kurvwi::plotSettings;
+using platform::Sj;
+
+constexpr double kMaxTickIntervals = 100;
+constexpr double kSamplingIntervals = 360;
+constexpr double kTrialX = 1;
+// Range ends and tick steps must be labelled and tested as 16-bit numbers.
+constexpr double kMaxMagnitude = 32767;
+constexpr std::size_t kMessageSize = 89;
+
+// A composed message: the pieces in order, cut to 89 bytes so that no
+// double-byte character is split.
+platform::Text<kMessageSize> Compose(std::initializer_list<std::string_view> pieces) {
+    std::string all;
+    for (std::string_view p : pieces) all.append(p);
+    std::size_t i = 0;
+    while (i < all.size()) {
+        const std::size_t w = platform::IsSjisLead(static_cast<std::uint8_t>(all[i])) ? 2 : 1;
+        if (i + w > kMessageSize) break;
+        i += w;
+    }
+    return platform::Text<kMessageSize>(std::string_view(all).substr(0, i < all.size() ? i : all.size()));
 }
+
+// One axis: low below high, a positive step, at most 100 intervals, and
+// nothing beyond 16 bits.
+bool AxisAccepted(double low, double high, double tick) {
+    if (!(low < high)) return false;
+    if (tick == 0) return false;
+    if (!((high - low) / tick <= kMaxTickIntervals)) return false;
+    if (!(tick > 0)) return false;
+    return std::fabs(low) <= kMaxMagnitude && std::fabs(high) <= kMaxMagnitude &&
+           std::fabs(tick) <= kMaxMagnitude;
+}
+
+// Compiles entry `position` and tries it at X = 1.
+void CompileCoefficient(int position, calexpr::ErrorBits& bits) {
+    Coefficient& entry = plotSettings.coefficients[position];
+    char code[calexpr::kCoefficientCodeSize] = {};
+    platform::Text<kMessageSize> message;
+    bool ok = false;
+    calexpr::CompileExpression(entry.expression, plotSettings.coefficients, message, ok, code,
+                               sizeof code);
+    if (ok) {
+        entry.code.Clear();
+        entry.code.Assign(std::string_view(code, platform::TextLength(code, sizeof code)));
+        double value = 0;
+        bool evaluated = false;
+        calexpr::EvaluateCode(entry.code.bytes, sizeof entry.code.bytes, plotSettings.coefficients,
+                              kTrialX, value, evaluated, bits);
+        if (evaluated) {
+            entry.value = value;
+            return;
+        }
+        ibmscree::GotoXY(0, 1);
+        platform::console::WriteInt(position, 3);
+        platform::console::WriteString(" ");
+        platform::console::WriteString(entry.expression.View());
+        platform::console::WriteString(" ");
+        platform::console::WriteString(entry.code.View());
+        platform::console::WriteString(" ");
+        const auto text = Compose({Sj("係数がおかしい "), entry.code.View()});
+        platform::console::WriteInt(position, 3);
+        winatf::ShowCalcMessage(text.View());
+        return;
+    }
+    ibmscree::GotoXY(0, 1);
+    platform::console::WriteString(entry.code.View());
+    platform::console::WriteString(" ");
+    const char digits[2] = {static_cast<char>('0' + position / 10), static_cast<char>('0' + position % 10)};
+    const auto text = Compose({" No=", std::string_view(digits, 2), Sj("係数がおかしい "),
+                               Sj("RPN に変換不可 "), entry.expression.View(), "' ", message.View()});
+    winatf::ShowCalcMessage(text.View());
+}
+
+// The notices after the curve, one for each bit met during the run.
+void Report(calexpr::ErrorBits bits) {
+    struct Line {
+        calexpr::ErrorBits bit;
+        const char* text;
+    };
+    static const Line lines[] = {
+        {0x01, "負数の平方根があった"},
+        {0x10, "0 割りがあった"},
+        {0x04, "実数オーバーフローがあった"},
+        {0x08, "不正実数があった"},
+        {0x40, "不正実数があった"},
+        {0x02, "負数 Log があった"},
+    };
+    for (const Line& l : lines) {
+        if (bits & l.bit) winatf::ShowCalcMessage(Sj(l.text));
+    }
+}
+
+// Stops the run on one of its own notices.
+void Refuse(std::string_view text) {
+    winatf::ShowCalcMessage(text);
+    platform::probe::DrawEnded(false);
+}
+
+// The pen before the first visible sample, then: up (after a sample out of
+// the Y range), re-entered (one visible sample after a gap), drawing.
+enum class Pen { NotFound, Up, ReEntered, Drawing };
+
+// What one sample does with the pen; returns the new pen state.
+Pen MovePenOn(Pen pen, bool visible, double x, double y, std::int16_t colour) {
+    if (pen == Pen::NotFound) {
+        if (!visible) return Pen::NotFound;
+        graphxyc::MovePen(x, y);
+        return Pen::Drawing;
+    }
+    if (!visible) return Pen::Up;
+    switch (pen) {
+    case Pen::ReEntered:
+        graphxyc::MovePen(x, y);
+        return Pen::Drawing;
+    case Pen::Drawing:
+        graphxyc::DrawLineTo(x, y, colour);
+        return Pen::Drawing;
+    default:
+        return Pen::ReEntered;
+    }
+}
+
+}  // namespace
+
+void PlotFunction() {
+    platform::probe::DrawStarted();
+    kurvwi::PlotSettings& s = plotSettings;
+    calexpr::ErrorBits bits = 0;
+
+    char formulaCode[calexpr::kFormulaCodeSize] = {};
+    {
+        platform::Text<kMessageSize> message;
+        bool ok = false;
+        calexpr::CompileExpression(s.formula, s.coefficients, message, ok, formulaCode,
+                                   sizeof formulaCode);
+        if (!ok) {
+            Refuse(Sj("計算式が間違っているのでは？"));
+            return;
+        }
+    }
+
+    if (!AxisAccepted(s.xLow, s.xHigh, s.xTick)) {
+        Refuse(Sj(" X 軸設定ミス"));
+        return;
+    }
+    if (!AxisAccepted(s.yLow, s.yHigh, s.yTick)) {
+        Refuse(Sj(" Y 軸設定ミス"));
+        return;
+    }
+
+    for (int position = 0; position < kurvwi::kCoefficientCount; ++position) {
+        if (!s.coefficients[position].name.Empty()) CompileCoefficient(position, bits);
+    }
+
+    graphxyc::SetPlotArea(240, 600, 400, 80);
+    graphxyc::SetWorldRanges(s.xLow, s.xHigh, s.xTick, s.yLow, s.yHigh, s.yTick);
+    graphxyc::SetAxisNames(s.xName.View(), s.yName.View());
+    graphxyc::DrawAxes(s.grid);
+
+    const double step = (s.xHigh - s.xLow) / kSamplingIntervals;
+    Pen pen = Pen::NotFound;
+    double x = s.xLow;
+    for (int index = 0; x <= s.xHigh; ++index) {
+        // Each evaluation adds its bits to the sample's, which go to the run's.
+        calexpr::ErrorBits sampleBits = 0;
+        for (Coefficient& entry : s.coefficients) {
+            if (entry.name.Empty()) continue;
+            double value = 0;
+            bool ok = false;
+            calexpr::EvaluateCode(entry.code.bytes, sizeof entry.code.bytes, s.coefficients, x, value,
+                                  ok, sampleBits);
+            if (!ok) {
+                bits |= sampleBits;
+                platform::probe::Sample(index, x, 0, false, false, sampleBits);
+                Refuse("Error");
+                return;
+            }
+            entry.value = value;
+        }
+        double y = 0;
+        bool ok = false;
+        calexpr::EvaluateCode(formulaCode, sizeof formulaCode, s.coefficients, x, y, ok, sampleBits);
+        bits |= sampleBits;
+        if (!ok) {
+            platform::probe::Sample(index, x, y, false, false, sampleBits);
+            Refuse(Sj("計算エラー、式が間違っているか、Xの範囲が正しくないのでは？"));
+            return;
+        }
+        const bool visible = s.yLow < y && y < s.yHigh;
+        platform::probe::Sample(index, x, y, true, visible, sampleBits);
+        pen = MovePenOn(pen, visible, x, y, s.curveColor);
+
+        // The additions accumulate their error; a range so narrow that the
+        // step is lost in the addition ends the sampling.
+        const double next = x + step;
+        if (!(next > x)) break;
+        x = next;
+    }
+
+    if (bits != 0) Report(bits);
+    platform::probe::DrawEnded(true);
+}
+
+}  // namespace calcgrap

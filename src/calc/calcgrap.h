@@ -4,7 +4,8 @@
 
 namespace calcgrap {
 
-// Draws the graph of kurvwi::plotSettings, reporting its own errors.
+// Draws the graph of kurvwi::plotSettings as it stands (the caller collects
+// the form first), reporting its own errors with calculation notices.
 void PlotFunction();
 
 }  // namespace calcgrap

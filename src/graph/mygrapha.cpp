@@ -1,8 +1,37 @@
 #include "graph/mygrapha.h"
-// TODO(stub)
+
+#include "platform/numbers.h"
+#include "platform/vga.h"
+
 namespace mygrapha {
-void DrawThinLine(double, double, double, double, std::int16_t) {}
-void DrawThickLine(double, double, double, double, std::int16_t) {}
-std::int16_t Round(double) { return 0; }
-std::int16_t Trunc(double) { return 0; }
+
+namespace {
+
+double Clamp(double v, double max) {
+    if (v > max) return max;
+    if (!(v >= 0)) return 0;   // below the screen, or not a number
+    return v;
 }
+
+}  // namespace
+
+std::int16_t Trunc(double v) { return platform::numbers::TruncToInt16(v); }
+
+std::int16_t Round(double v) {
+    return v >= 0 ? platform::numbers::TruncToInt16(v + 0.5)
+                  : platform::numbers::TruncToInt16(v - 0.5);
+}
+
+void DrawThinLine(double x1, double y1, double x2, double y2, std::int16_t colour) {
+    platform::vga::DrawLine(Trunc(Clamp(x1, screenMaxX)), Trunc(Clamp(y1, screenMaxY)),
+                            Trunc(Clamp(x2, screenMaxX)), Trunc(Clamp(y2, screenMaxY)), colour);
+}
+
+void DrawThickLine(double x1, double y1, double x2, double y2, std::int16_t colour) {
+    DrawThinLine(x1, y1, x2, y2, colour);
+    DrawThinLine(x1 - 1, y1, x2 - 1, y2, colour);
+    DrawThinLine(x1, y1 - 1, x2, y2 - 1, colour);
+    DrawThinLine(x1 - 1, y1 - 1, x2 - 1, y2 - 1, colour);
+}
+
+}  // namespace mygrapha
