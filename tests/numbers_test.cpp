@@ -37,6 +37,7 @@ TEST(NumbersTest, TextToRealFollowsTheNumberPattern) {
         {"0e5", true, 0},              // zero is never out of range
         {"0.1e-306", true, 1e-307},    // the smallest magnitude allowed
         {"9.99e307", true, 9.99e307},
+        {"9.9999999999999999E307", true, 1e308},  // below 1E308 as written
         {"1E", false, 0},              // exponent without digits
         {"1E ", false, 0},
         {"1E+", false, 0},
