@@ -39,6 +39,22 @@ TEST_F(IbmscreeTest, GotoXYPlacesTheCursorWithoutWritingText) {
     }
 }
 
+TEST_F(IbmscreeTest, GotoXYSendsRowThenColumnFromOne) {
+    const struct { std::uint16_t x, y; const char* bytes; } cases[] = {
+        {0, 0, "\x1b[1;1f"}, {25, 4, "\x1b[5;26f"}, {9, 9, "\x1b[10;10f"}, {79, 29, "\x1b[30;80f"},
+    };
+    for (const auto& c : cases) {
+        console::StartCapture();
+        ibmscree::GotoXY(c.x, c.y);
+        EXPECT_EQ(console::Captured(), c.bytes) << c.x << "," << c.y;
+    }
+    console::StartCapture();
+    ibmscree::ClearToEndOfLine();
+    ibmscree::ClearScreen();
+    ibmscree::NewLine();
+    EXPECT_EQ(console::Captured(), "\x1b[K\x1b[2J\r\n");
+}
+
 TEST_F(IbmscreeTest, GotoXYThenTextLandsInTheCell) {
     ibmscree::GotoXY(25, 4);
     ibmscree::WriteChar('A');
