@@ -427,11 +427,19 @@ TEST_F(Winatw3Test, NoPanelForAWindowWithoutSubWindows) {
 // ---------------------------------------------------------------------------
 // Cursor placement and text output
 
-TEST_F(Winatw3Test, CursorSequenceCountsFromOne) {
-    EXPECT_EQ(CursorSequence(0, 0), "\x1b[1;1f");
-    EXPECT_EQ(CursorSequence(9, 9), "\x1b[10;10f");
-    EXPECT_EQ(CursorSequence(25, 4), "\x1b[5;26f");
-    EXPECT_EQ(CursorSequence(79, 29), "\x1b[30;80f");
+TEST_F(Winatw3Test, LocateSendsTheCursorSequenceCountingFromOne) {
+    const std::pair<Position, std::string> cases[] = {
+        {{0, 0}, "\x1b[1;1f"},
+        {{9, 9}, "\x1b[10;10f"},
+        {{25, 4}, "\x1b[5;26f"},
+        {{79, 29}, "\x1b[30;80f"},
+        {{85, 7}, " 12!!Locate x Over   12-   85 \x1b[8;1f"},
+    };
+    for (const auto& [at, bytes] : cases) {
+        platform::console::StartCapture();
+        Locate(12, at.column, at.row);
+        EXPECT_EQ(platform::console::Captured(), bytes) << at.column << "," << at.row;
+    }
 }
 
 struct LocateCase {
@@ -461,14 +469,13 @@ TEST_F(Winatw3Test, LocateChecksTheCellAgainstTheScreen) {
 }
 
 TEST_F(Winatw3Test, WriteTextStopsAtTheZeroOrTheEndOfTheArray) {
+    platform::console::StartCapture();
     Text<3> full("abc");
     WriteText(full);
-    EXPECT_EQ(support::Row(0), "abc");
     WriteText("");
-    EXPECT_EQ(platform::console::CursorColumn(), 3);
     WriteText(std::string_view("de\0fg", 5));
-    EXPECT_EQ(support::Row(0), "abcde");
     WriteText(Sj("数式"));
+    EXPECT_EQ(platform::console::Captured(), "abcde" + Sj("数式"));
     EXPECT_EQ(support::Row(0), "abcde数式");
 }
 

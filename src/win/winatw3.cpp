@@ -107,6 +107,21 @@ void Give(T*& p) {
     p = nullptr;
 }
 
+// The cursor-position sequence for a cell already checked: row, then column,
+// both counted from 1; the tens digit only from 10 on.
+std::string CursorSequence(std::uint16_t column, std::uint16_t row) {
+    auto number = [](std::string& out, unsigned n) {
+        if (n >= 10) out.push_back(static_cast<char>('0' + n / 10));
+        out.push_back(static_cast<char>('0' + n % 10));
+    };
+    std::string out = "\x1b[";
+    number(out, row + 1u);
+    out.push_back(';');
+    number(out, column + 1u);
+    out.push_back('f');
+    return out;
+}
+
 // --- drawing ---
 
 // The value of a line at (c, r); `sub` selects the sub-window rules.
@@ -729,19 +744,6 @@ void ShowStatusLine(std::string_view title, std::string_view tail, char* head, s
 
 // ---------------------------------------------------------------------------
 // Cursor placement and text output
-
-std::string CursorSequence(std::uint16_t column, std::uint16_t row) {
-    auto number = [](std::string& out, unsigned n) {
-        if (n >= 10) out.push_back(static_cast<char>('0' + n / 10));
-        out.push_back(static_cast<char>('0' + n % 10));
-    };
-    std::string out = "\x1b[";
-    number(out, row + 1u);
-    out.push_back(';');
-    number(out, column + 1u);
-    out.push_back('f');
-    return out;
-}
 
 void Locate(std::uint16_t number, std::uint16_t column, std::uint16_t row) {
     namespace nb = platform::numbers;

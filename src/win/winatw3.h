@@ -132,8 +132,6 @@ std::string StatusStamp(const platform::clock::DateTime& t);
 // Cursor placement and text output.
 void Locate(std::uint16_t number, std::uint16_t column, std::uint16_t row);
 void WriteText(std::string_view text);
-// The cursor-position sequence Locate sends for a cell already checked.
-std::string CursorSequence(std::uint16_t column, std::uint16_t row);
 
 // Line editor.
 void EditLine(int mode, std::string_view prompt, bool& escaped, std::uint16_t row,
