@@ -7,7 +7,7 @@
 namespace platform::font {
 
 // 16 bytes, one per pixel row from the top, most significant bit leftmost.
-// Codes 00h-7Fh are ASCII, A1h-DFh the half-width katakana; others are blank.
+// Codes 20h-7Eh are ASCII, A1h-DFh the half-width katakana; others are blank.
 const std::uint8_t* AnkGlyph(std::uint8_t code);
 
 // The 16 x 16 pattern of a Shift-JIS double-byte code (lead byte in the high
