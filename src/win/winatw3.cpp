@@ -693,7 +693,10 @@ void RunForm(FormSelection& selection) {
             break;
         }
         DrawMarks();
-        if (!gotKey) platform::keyboard::Idle();
+        if (!gotKey) {
+            platform::probe::FormWaiting();
+            platform::keyboard::Idle();
+        }
     }
 }
 
