@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "calc/calexpr.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -480,6 +483,44 @@ TEST(KurvfErrorTest, ReadErrorEndsTheSearchForAnEntry) {
     EXPECT_FALSE(kurvf::ReadCoefficient(-1, entry));
     EXPECT_TRUE(entry.name.Empty());
     EXPECT_EQ(support::Beeps(), 1);
+}
+
+// --------------------------------------------------------------- examples
+
+// The example files load, and their formula and coefficients compile.
+TEST(KurvfExamplesTest, EveryExampleLoadsAndCompiles) {
+    for (const char* name : {"damped.fx", "erf.fx", "pole.fx", "throw.fx"}) {
+        std::ifstream in(std::string(KURVIX_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        std::stringstream contents;
+        contents << in.rdbuf();
+        LoadOptions o;
+        o.params = {name};
+        o.fileName = name;
+        const Load load = RunLoad(contents.str(), o);
+        ASSERT_EQ(load.result.kind, program::EndKind::Quit) << name;
+        ASSERT_EQ(loaded.status, kurvf::LoadStatus::Loaded) << name;
+        EXPECT_LT(loaded.xAxis.low, loaded.xAxis.high) << name;
+        EXPECT_LT(loaded.yAxis.low, loaded.yAxis.high) << name;
+        EXPECT_LE(loaded.xAxis.name.Length(), 22u) << name;   // what the form keeps
+        EXPECT_LE(loaded.yAxis.name.Length(), 22u) << name;
+
+        kurvwi::Coefficient table[kurvwi::kCoefficientCount];
+        for (int k = 0; k < kurvwi::kCoefficientCount; ++k) {
+            table[k].name = loaded.coefficients[k].name;
+            table[k].expression = loaded.coefficients[k].expression;
+        }
+        platform::Text<89> message;
+        bool ok = false;
+        char code[101];
+        calexpr::CompileExpression(loaded.formula, table, message, ok, code, sizeof code);
+        EXPECT_TRUE(ok) << name << ": " << loaded.formula.View();
+        for (const kurvwi::Coefficient& c : table) {
+            if (c.name.Empty()) continue;
+            calexpr::CompileExpression(c.expression, table, message, ok, code, 89);
+            EXPECT_TRUE(ok) << name << ": " << c.name.View() << "=" << c.expression.View();
+        }
+    }
 }
 
 // ------------------------------------------------------------------- fuzz
