@@ -7,6 +7,7 @@
 
 #include "calc/calexpr.h"
 #include "graph/graphxyc.h"
+#include "graph/mygrapha.h"
 #include "platform/console.h"
 #include "platform/probe.h"
 #include "platform/text.h"
@@ -180,7 +181,10 @@ void PlotFunction() {
     graphxyc::SetAxisNames(s.xName.View(), s.yName.View());
     graphxyc::DrawAxes(s.grid);
 
-    const double step = (s.xHigh - s.xLow) / kSamplingIntervals;
+    // The step and the sums as the arithmetic unit forms them, cut toward
+    // zero: from xLow up, the last x stays at or below xHigh.
+    const double step =
+        mygrapha::DivTowardZero(mygrapha::AddTowardZero(s.xHigh, -s.xLow), kSamplingIntervals);
     Pen pen = Pen::NotFound;
     double x = s.xLow;
     for (int index = 0; x <= s.xHigh; ++index) {
@@ -213,9 +217,9 @@ void PlotFunction() {
         platform::probe::Sample(index, x, y, true, visible, sampleBits);
         pen = MovePenOn(pen, visible, x, y, s.curveColor);
 
-        // The additions accumulate their error; a range so narrow that the
+        // x := x + step, the error accumulating; a range so narrow that the
         // step is lost in the addition ends the sampling.
-        const double next = x + step;
+        const double next = mygrapha::AddTowardZero(x, step);
         if (!(next > x)) break;
         x = next;
     }

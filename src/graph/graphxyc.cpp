@@ -149,7 +149,7 @@ void DrawXTicks(bool grid) {
                 DrawXTick(v, XRun::C, c);
                 ++drawn;
             }
-            const double next = v - tick;
+            const double next = mygrapha::AddTowardZero(v, -tick);
             if (!(next < v)) break;
             v = next;
         }
@@ -164,7 +164,7 @@ void DrawXTicks(bool grid) {
     while (v <= g.xHigh && drawn < kMaxDrawnTicks) {
         DrawXTick(v, XRun::D, c);
         ++drawn;
-        const double next = v + tick;
+        const double next = mygrapha::AddTowardZero(v, tick);
         if (!(next > v)) break;
         v = next;
     }
@@ -226,7 +226,7 @@ void DrawYTicks(bool grid) {
             DrawYTick(v, true, c);
             ++drawn;
         }
-        const double next = v + tick;
+        const double next = mygrapha::AddTowardZero(v, tick);
         if (!(next > v)) break;
         v = next;
     }
@@ -244,7 +244,7 @@ void DrawYTicks(bool grid) {
             DrawYTick(v, false, c);
             ++drawn;
         }
-        const double next = v - tick;
+        const double next = mygrapha::AddTowardZero(v, -tick);
         if (!(next < v)) break;
         v = next;
     }

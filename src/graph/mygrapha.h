@@ -23,4 +23,9 @@ void DrawThickLine(double x1, double y1, double x2, double y2, std::int16_t colo
 std::int16_t Round(double v);
 std::int16_t Trunc(double v);
 
+// Sums and quotients as the arithmetic unit forms them, its results cut
+// toward zero: what the tick runs and the sampling accumulate step by step.
+double AddTowardZero(double a, double b);
+double DivTowardZero(double a, double b);
+
 }  // namespace mygrapha
