@@ -485,6 +485,55 @@ TEST(KurvfErrorTest, ReadErrorEndsTheSearchForAnEntry) {
     EXPECT_EQ(support::Beeps(), 1);
 }
 
+// ---------------------------------------------------------- whole program
+
+// A console row with every run of blanks made one (the form aligns its values
+// in fields of its own).
+std::string Squeezed(int row) {
+    std::string out;
+    for (char c : support::Row(row)) {
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+// At start-up the form is built from what the file gave; the first key wait
+// ends the run.
+TEST(KurvfProgramTest, StartUpFillsTheFormFromTheFile) {
+    support::Boot();
+    files::Provide(kurvf::kDefaultFileName, kHead + "A=1\r\nB=X*A\r\n");
+    const RunResult r = support::RunMain();
+    EXPECT_EQ(r.kind, program::EndKind::Keys);
+    EXPECT_EQ(Squeezed(2), " 数式 2*X");
+    EXPECT_EQ(Squeezed(5), " Para A 1");
+    EXPECT_EQ(Squeezed(6), " B X*A");
+    EXPECT_EQ(support::Row(7), "");
+    const kurvwi::PlotSettings& p = kurvwi::plotSettings;
+    EXPECT_EQ(p.formula, "2*X");
+    EXPECT_EQ(p.xHigh, 10);
+    EXPECT_EQ(p.yLow, -2);
+    EXPECT_EQ(p.xName, "X");
+    EXPECT_EQ(p.coefficients[1].expression, "X*A");
+    EXPECT_EQ(p.coefficients[1].value, 0);
+    EXPECT_TRUE(p.coefficients[2].name.Empty());
+}
+
+TEST(KurvfProgramTest, FileErrorsEndTheProgramBeforeTheForm) {
+    support::Boot({"nofile.fx"});
+    RunResult r = support::RunMain();
+    EXPECT_EQ(r.kind, program::EndKind::Error);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(support::Row(0), "Kurvix Ver2.4   指定ファイル:nofile.fx  オープンエラー");
+
+    support::Boot({"axes.fx"});
+    files::Provide("axes.fx", kHead);
+    r = support::RunMain();
+    EXPECT_EQ(r.kind, program::EndKind::Error);
+    EXPECT_EQ(support::Row(6), "係数式エラー");
+    EXPECT_EQ(support::Row(7), "Kurvix Ver2.4   axes.fx リードエラー");
+}
+
 // --------------------------------------------------------------- examples
 
 // The example files load, and their formula and coefficients compile.
