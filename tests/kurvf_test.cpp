@@ -583,11 +583,11 @@ TEST(KurvfFuzzTest, MutatedAndRandomFiles) {
         Sj("' 減衰振動\r\nA*Exp(-X/T)*Sin(W*X)\r\n20 0 5 'Ｘ'\r\n1 -1 0.5 \"Ｙ\"\r\nT=5\r\nW=2*PAI\r\nA=1\r\n"),
         "'c\r\n;d\r\n 'e\r\n1 0 1 'x' 1 0 1 'y' A=1,B=2 C=3;comment\r\n" + Entries(17),
     };
-    const char special[] = "'\";:= ,/\r\n\x1A\x1E\t0123456789.+-eEAa_\x82\x83";
+    const char favoured[] = "'\";:= ,/\r\n\x1A\x1E\t0123456789.+-eEAa_\x82\x83";
     std::mt19937 rng(19890412);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
     auto randomByte = [&]() {
-        return pick(3) == 0 ? static_cast<char>(rng() % 256) : special[pick(sizeof special - 1)];
+        return pick(3) == 0 ? static_cast<char>(rng() % 256) : favoured[pick(sizeof favoured - 1)];
     };
 
     for (int round = 0; round < 3000; ++round) {

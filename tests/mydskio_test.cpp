@@ -229,18 +229,18 @@ TEST(MydskioNumberTest, TextThatDoesNotConvertEndsTheProgram) {
 
 // ------------------------------------------------------------------- fuzz
 
-// Random bytes, weighted towards the bytes the readers treat specially, read
+// Random bytes, weighted towards the bytes the readers look for, read
 // with both readers to the end of the file.  Nothing may end the run but the
 // conversion message, and every text stays inside its buffer.
 TEST(MydskioFuzzTest, RandomFilesReadToTheEnd) {
-    const char special[] = "0123456789+-.eE'/ ,\r\n\x1E\x1A;\t\"Aa=\x82\xa0";
+    const char favoured[] = "0123456789+-.eE'/ ,\r\n\x1E\x1A;\t\"Aa=\x82\xa0";
     std::mt19937 rng(20240905);
     for (int round = 0; round < 2000; ++round) {
         std::string contents;
         const int length = static_cast<int>(rng() % 120);
         for (int i = 0; i < length; ++i) {
             contents.push_back(rng() % 4 == 0 ? static_cast<char>(rng() % 256)
-                                              : special[rng() % (sizeof special - 1)]);
+                                              : favoured[rng() % (sizeof favoured - 1)]);
         }
         support::Boot();
         files::Provide("T.FX", contents);
