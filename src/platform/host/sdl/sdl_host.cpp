@@ -3,22 +3,41 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <string>
+#include <string_view>
 
+#include "platform/host/keyscript.h"
 #include "platform/host/session.h"
+#include "platform/host/text_input.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/text.h"
 #include "platform/vga.h"
 
 namespace host::sdl {
 
 namespace {
 
-constexpr int kToneSampleRate = 48000;
+constexpr int kWidth = platform::vga::kWidth;
+constexpr int kHeight = platform::vga::kHeight;
+constexpr int kMaxScale = 3;
 
-// The arrow of the mouse cursor: 'X' black outline, '.' white fill.
+// Keystrokes typed while the program does not wait for a key are kept, as
+// many as the keyboard buffer of a PC holds; further ones are lost.
+constexpr std::size_t kTypeAhead = 15;
+
+// The speaker: a square wave.  The audio device is opened for the first tone
+// and closed again once it has been silent for a while, so that an idle
+// window has no audio thread waking it.
+constexpr int kSampleRate = 48000;
+constexpr Sint16 kToneLevel = 6000;
+constexpr Uint32 kAudioKeptMs = 2000;
+
+// The arrow of the mouse cursor, hot spot at the top left: 'X' black
+// outline, '.' white fill.
 constexpr const char* kArrow[] = {
     "X           ", "XX          ", "X.X         ", "X..X        ", "X...X       ",
     "X....X      ", "X.....X     ", "X......X    ", "X.......X   ", "X........X  ",
@@ -26,31 +45,88 @@ constexpr const char* kArrow[] = {
     "     X..X   ", "      XX    ",
 };
 
-// PC keyboard scan codes of the keys that arrive as extended keys.
-int ExtendedScan(SDL_Keycode key) {
+Keystroke Byte(std::uint8_t b) { return {Keystroke::Kind::Byte, b, 0}; }
+Keystroke Extended(std::uint8_t scan) { return {Keystroke::Kind::Extended, scan, 0}; }
+
+// Scan codes of the keys that arrive as extended keys: plain and with Ctrl.
+struct ExtendedKey {
+    SDL_Keycode key;
+    std::uint8_t plain, ctrl;
+};
+constexpr ExtendedKey kExtendedKeys[] = {
+    {SDLK_UP, 0x48, 0x8D},     {SDLK_DOWN, 0x50, 0x91},     {SDLK_LEFT, 0x4B, 0x73},
+    {SDLK_RIGHT, 0x4D, 0x74},  {SDLK_HOME, 0x47, 0x77},     {SDLK_END, 0x4F, 0x75},
+    {SDLK_PAGEUP, 0x49, 0x84}, {SDLK_PAGEDOWN, 0x51, 0x76}, {SDLK_INSERT, 0x52, 0x92},
+    {SDLK_DELETE, 0x53, 0x93},
+};
+
+// The numeric keypad with Num Lock off works as the cursor block.
+SDL_Keycode KeypadAsCursorKey(SDL_Scancode scan) {
+    switch (scan) {
+    case SDL_SCANCODE_KP_8: return SDLK_UP;
+    case SDL_SCANCODE_KP_2: return SDLK_DOWN;
+    case SDL_SCANCODE_KP_4: return SDLK_LEFT;
+    case SDL_SCANCODE_KP_6: return SDLK_RIGHT;
+    case SDL_SCANCODE_KP_7: return SDLK_HOME;
+    case SDL_SCANCODE_KP_1: return SDLK_END;
+    case SDL_SCANCODE_KP_9: return SDLK_PAGEUP;
+    case SDL_SCANCODE_KP_3: return SDLK_PAGEDOWN;
+    case SDL_SCANCODE_KP_0: return SDLK_INSERT;
+    case SDL_SCANCODE_KP_PERIOD: return SDLK_DELETE;
+    default: return SDLK_UNKNOWN;
+    }
+}
+
+// The keystroke of a pressed key that does not arrive as text (characters
+// come through the text input); false for a key that gives none.
+bool KeyKeystroke(const SDL_Keysym& sym, Keystroke& out) {
+    const bool shift = (sym.mod & KMOD_SHIFT) != 0;
+    const bool ctrl = (sym.mod & KMOD_CTRL) != 0;
+    const bool alt = (sym.mod & KMOD_ALT) != 0;
+    SDL_Keycode key = sym.sym;
+    if ((sym.mod & KMOD_NUM) == 0) {
+        if (const SDL_Keycode cursor = KeypadAsCursorKey(sym.scancode); cursor != SDLK_UNKNOWN) key = cursor;
+    }
+    for (const ExtendedKey& k : kExtendedKeys) {
+        if (k.key == key) {
+            out = Extended(ctrl ? k.ctrl : k.plain);
+            return true;
+        }
+    }
+    // F1..F10: 3Bh.., with Shift 54h.., Ctrl 5Eh.., Alt 68h..; F11, F12: 85h, 86h and on in pairs.
+    if (key >= SDLK_F1 && key <= SDLK_F10) {
+        const int n = static_cast<int>(key - SDLK_F1);
+        const int base = alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B;
+        out = Extended(static_cast<std::uint8_t>(base + n));
+        return true;
+    }
+    if (key == SDLK_F11 || key == SDLK_F12) {
+        const int n = key == SDLK_F12 ? 1 : 0;
+        const int base = alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85;
+        out = Extended(static_cast<std::uint8_t>(base + n));
+        return true;
+    }
     switch (key) {
-    case SDLK_UP: return 0x48;
-    case SDLK_DOWN: return 0x50;
-    case SDLK_LEFT: return 0x4B;
-    case SDLK_RIGHT: return 0x4D;
-    case SDLK_DELETE: return 0x53;
-    case SDLK_INSERT: return 0x52;
-    case SDLK_HOME: return 0x47;
-    case SDLK_END: return 0x4F;
-    case SDLK_PAGEUP: return 0x49;
-    case SDLK_PAGEDOWN: return 0x51;
-    case SDLK_F11: return 0x85;
-    case SDLK_F12: return 0x86;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: out = Byte(ctrl ? 0x0A : 0x0D); return true;
+    case SDLK_ESCAPE: out = Byte(0x1B); return true;
+    case SDLK_BACKSPACE: out = Byte(ctrl ? 0x7F : 0x08); return true;
+    case SDLK_TAB: out = shift ? Extended(0x0F) : Byte(0x09); return true;
     default: break;
     }
-    if (key >= SDLK_F1 && key <= SDLK_F10) return 0x3B + (key - SDLK_F1);
-    return -1;
+    if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z) {
+        out = Byte(static_cast<std::uint8_t>(key - SDLK_a + 1));
+        return true;
+    }
+    return false;
 }
 
 class WindowHost : public platform::Host {
 public:
     explicit WindowHost(const Options& options) : options_(options) {}
     ~WindowHost() override { Close(); }
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
 
     bool Open(std::string& error);
     void Close();
@@ -63,157 +139,223 @@ public:
     bool MouseStatus(platform::mouse::MouseState& state) override;
 
 private:
+    int ChooseScale() const;
+    bool WaitEvent(SDL_Event& e);
+    void HandleEvents(const SDL_Event& first);
     void Handle(const SDL_Event& e);
+    void Queue(const Keystroke& key);
     void Present(bool force);
-    void TypeText(const char* utf8);
+    void OpenAudio();
+    void CloseAudio();
     static void AudioCallback(void* self, Uint8* stream, int length);
 
     const Options& options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    SDL_AudioDeviceID audio_ = 0;
-    int scale_ = 1;
-    std::uint64_t presentedChange_ = ~0ull;
+    bool videoUp_ = false;
+
+    std::deque<Keystroke> pending_;
+
+    std::uint64_t presentedChange_ = 0;
+    bool mustPresent_ = true;
+
+    // The mouse driver's arrow (page pixels) and the real pointer.
     bool cursorShown_ = false;
-    int cursorX_ = 320, cursorY_ = 240;
+    int cursorX_ = kWidth / 2, cursorY_ = kHeight / 2;
+    int pointerX_ = kWidth / 2, pointerY_ = kHeight / 2;
     Uint32 buttons_ = 0;
-    bool cursorMoved_ = false;
+
+    bool audioUp_ = false;      // the audio subsystem started
+    bool audioFailed_ = false;  // the device could not be opened: no more tries
+    SDL_AudioDeviceID audio_ = 0;
+    Uint64 silentSince_ = 0;
     std::atomic<int> toneHz_{0};
-    double phase_ = 0;
+    double phase_ = 0;          // audio thread only
 };
 
+int WindowHost::ChooseScale() const {
+    if (options_.scale > 0) return options_.scale;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    // Room for the window's title bar.
+    const int height = usable.h - 32;
+    for (int k = kMaxScale; k > 1; --k) {
+        if (kWidth * k <= usable.w && kHeight * k <= height) return k;
+    }
+    return 1;
+}
+
 bool WindowHost::Open(std::string& error) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
     }
-    scale_ = options_.scale;
-    if (scale_ <= 0) {
-        scale_ = 1;
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-            for (int k = 3; k >= 1; --k) {
-                if (640 * k <= usable.w && 480 * k <= usable.h) { scale_ = k; break; }
-            }
-        }
-    }
+    videoUp_ = true;
+    const int scale = ChooseScale();
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Kurvix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               640 * scale_, 480 * scale_, flags);
+    window_ = SDL_CreateWindow("Kurvix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
+                               kHeight * scale, flags);
     if (!window_) {
         error = SDL_GetError();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         error = SDL_GetError();
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_RenderSetLogicalSize(renderer_, 640 * scale_, 480 * scale_);
+    // The page in page pixels, shown at the largest whole factor the window
+    // holds (the chosen one, or what a full screen allows); mouse events
+    // arrive in page pixels.
+    SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
     SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
     if (!texture_) {
         error = SDL_GetError();
         return false;
     }
-    SDL_ShowCursor(SDL_DISABLE);   // the driver's arrow is drawn on the page
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_StartTextInput();
-
-    if (!options_.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{}, have{};
-        want.freq = kToneSampleRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        want.callback = &WindowHost::AudioCallback;
-        want.userdata = this;
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
-    }
+    if (!options_.mute) audioUp_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     Present(true);
     return true;
 }
 
 void WindowHost::Close() {
-    if (audio_) SDL_CloseAudioDevice(audio_);
-    audio_ = 0;
+    CloseAudio();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    SDL_Quit();
+    if (videoUp_) SDL_Quit();
+    videoUp_ = false;
+    audioUp_ = false;
+}
+
+// --- speaker ---
+
+void WindowHost::OpenAudio() {
+    if (audio_ != 0 || !audioUp_ || audioFailed_) return;
+    SDL_AudioSpec want{}, have{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &WindowHost::AudioCallback;
+    want.userdata = this;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_ == 0) {
+        audioFailed_ = true;
+        return;
+    }
+    SDL_PauseAudioDevice(audio_, 0);
+}
+
+void WindowHost::CloseAudio() {
+    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
 }
 
 void WindowHost::AudioCallback(void* self, Uint8* stream, int length) {
     auto* host = static_cast<WindowHost*>(self);
     auto* out = reinterpret_cast<Sint16*>(stream);
-    const int n = length / 2;
+    const int n = length / static_cast<int>(sizeof(Sint16));
     const int hz = host->toneHz_.load();
     for (int i = 0; i < n; ++i) {
         if (hz <= 0) {
             out[i] = 0;
             continue;
         }
-        host->phase_ += static_cast<double>(hz) / kToneSampleRate;
+        host->phase_ += static_cast<double>(hz) / kSampleRate;
         if (host->phase_ >= 1.0) host->phase_ -= 1.0;
-        out[i] = host->phase_ < 0.5 ? 6000 : -6000;
+        out[i] = host->phase_ < 0.5 ? kToneLevel : static_cast<Sint16>(-kToneLevel);
     }
+    if (hz <= 0) host->phase_ = 0;
 }
 
-void WindowHost::ToneOn(int frequency_hz) { toneHz_ = frequency_hz; }
-void WindowHost::ToneOff() { toneHz_ = 0; }
+void WindowHost::ToneOn(int frequency_hz) {
+    if (frequency_hz <= 0) return;
+    OpenAudio();
+    toneHz_ = frequency_hz;
+}
+
+void WindowHost::ToneOff() {
+    toneHz_ = 0;
+    silentSince_ = SDL_GetTicks64();
+}
 
 void WindowHost::Delay(int duration_ms) {
-    // The program waits; the window keeps answering in the meantime.
-    const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(duration_ms);
+    // The program waits; the window keeps answering (and can be closed) in
+    // the meantime.
     Present(false);
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(duration_ms > 0 ? duration_ms : 0);
     for (;;) {
-        const Sint32 left = static_cast<Sint32>(end - SDL_GetTicks());
-        if (left <= 0) break;
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= end) break;
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, left)) Handle(e);
-    }
-}
-
-void WindowHost::MouseCursor(bool shown, int x, int y) {
-    cursorShown_ = shown;
-    cursorX_ = x;
-    cursorY_ = y;
-    cursorMoved_ = true;
-    if (window_ && SDL_GetMouseFocus() == window_) SDL_WarpMouseInWindow(window_, x * scale_, y * scale_);
-}
-
-bool WindowHost::MouseStatus(platform::mouse::MouseState& state) {
-    SDL_PumpEvents();
-    state.left = buttons_ & SDL_BUTTON_LMASK;
-    state.middle = buttons_ & SDL_BUTTON_MMASK;
-    state.right = buttons_ & SDL_BUTTON_RMASK;
-    state.horizontal = static_cast<std::int16_t>(cursorX_);
-    state.vertical = static_cast<std::int16_t>(cursorY_);
-    return true;
-}
-
-void WindowHost::TypeText(const char* utf8) {
-    // One keystroke per character: ASCII as its byte, others as Shift-JIS.
-    std::string_view s(utf8);
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (i + n > s.size()) break;
-        std::string sjis;
-        if (platform::Utf8ToSjis(s.substr(i, n), sjis) && !sjis.empty()) {
-            if (sjis.size() == 1) platform::keyboard::TypeByte(static_cast<std::uint8_t>(sjis[0]));
-            else platform::keyboard::TypeText(sjis);
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(end - now)) == 1) {
+            HandleEvents(e);
+            Present(false);
         }
-        i += n;
     }
+}
+
+// --- keyboard ---
+
+void WindowHost::Queue(const Keystroke& key) {
+    if (pending_.size() < kTypeAhead) pending_.push_back(key);
+}
+
+bool WindowHost::WaitEvent(SDL_Event& e) {
+    if (audio_ != 0 && toneHz_ == 0) {
+        const Uint64 close = silentSince_ + kAudioKeptMs;
+        const Uint64 now = SDL_GetTicks64();
+        if (now < close) return SDL_WaitEventTimeout(&e, static_cast<int>(close - now)) == 1;
+        CloseAudio();
+    }
+    if (SDL_WaitEvent(&e) == 1) return true;
+    SDL_Delay(10);   // the event queue failed: do not spin
+    return false;
+}
+
+void WindowHost::Idle() {
+    for (;;) {
+        if (!pending_.empty()) {
+            if (platform::keyboard::BufferEmpty()) {
+                const Keystroke key = pending_.front();
+                pending_.pop_front();
+                switch (key.kind) {
+                case Keystroke::Kind::Byte: platform::keyboard::TypeByte(key.first); break;
+                case Keystroke::Kind::Extended: platform::keyboard::TypeExtended(key.first); break;
+                case Keystroke::Kind::DoubleByte: {
+                    const char bytes[2] = {static_cast<char>(key.first), static_cast<char>(key.second)};
+                    platform::keyboard::TypeText(std::string_view(bytes, 2));
+                    break;
+                }
+                }
+            }
+            return;
+        }
+        Present(false);
+        SDL_Event e;
+        if (WaitEvent(e)) HandleEvents(e);
+    }
+}
+
+void WindowHost::HandleEvents(const SDL_Event& first) {
+    Handle(first);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
 }
 
 void WindowHost::Handle(const SDL_Event& e) {
@@ -221,90 +363,115 @@ void WindowHost::Handle(const SDL_Event& e) {
     case SDL_QUIT:
         platform::program::EndRun(platform::program::EndKind::Quit);
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-            platform::program::EndRun(platform::program::EndKind::Quit);
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            Present(true);
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: platform::program::EndRun(platform::program::EndKind::Quit);
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: mustPresent_ = true; break;
+        default: break;
+        }
         break;
     case SDL_TEXTINPUT:
-        TypeText(e.text.text);
+        for (const Keystroke& key : TextKeystrokes(e.text.text)) Queue(key);
         break;
     case SDL_KEYDOWN: {
-        const SDL_Keycode key = e.key.keysym.sym;
-        const Uint16 mod = e.key.keysym.mod;
-        if (const int scan = ExtendedScan(key); scan >= 0) {
-            platform::keyboard::TypeExtended(static_cast<std::uint8_t>(scan));
-        } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-            platform::keyboard::TypeByte(0x0D);
-        } else if (key == SDLK_ESCAPE) {
-            platform::keyboard::TypeByte(0x1B);
-        } else if (key == SDLK_BACKSPACE) {
-            platform::keyboard::TypeByte(0x08);
-        } else if (key == SDLK_TAB) {
-            platform::keyboard::TypeByte(0x09);
-        } else if ((mod & KMOD_CTRL) && key >= SDLK_a && key <= SDLK_z) {
-            platform::keyboard::TypeByte(static_cast<std::uint8_t>(key - SDLK_a + 1));
-        }
+        Keystroke key;
+        if (KeyKeystroke(e.key.keysym, key)) Queue(key);
         break;
     }
     case SDL_MOUSEMOTION:
-        cursorX_ = e.motion.x / scale_;
-        cursorY_ = e.motion.y / scale_;
+        pointerX_ = e.motion.x < 0 ? 0 : e.motion.x >= kWidth ? kWidth - 1 : e.motion.x;
+        pointerY_ = e.motion.y < 0 ? 0 : e.motion.y >= kHeight ? kHeight - 1 : e.motion.y;
         buttons_ = e.motion.state;
-        cursorMoved_ = true;
+        if (cursorShown_ && (pointerX_ != cursorX_ || pointerY_ != cursorY_)) mustPresent_ = true;
+        cursorX_ = pointerX_;
+        cursorY_ = pointerY_;
         break;
     case SDL_MOUSEBUTTONDOWN:
+        buttons_ |= SDL_BUTTON(e.button.button);
+        break;
     case SDL_MOUSEBUTTONUP:
-        buttons_ = SDL_GetMouseState(nullptr, nullptr);
+        buttons_ &= ~SDL_BUTTON(e.button.button);
         break;
     default:
         break;
     }
 }
 
+// --- mouse ---
+
+void WindowHost::MouseCursor(bool shown, int x, int y) {
+    if (shown != cursorShown_) {
+        // The driver's arrow stands for the desktop's pointer over the window.
+        SDL_ShowCursor(shown ? SDL_DISABLE : SDL_ENABLE);
+        mustPresent_ = true;
+    }
+    if (shown && (x != cursorX_ || y != cursorY_)) mustPresent_ = true;
+    cursorShown_ = shown;
+    cursorX_ = x;
+    cursorY_ = y;
+    pointerX_ = x;
+    pointerY_ = y;
+    if (window_ && SDL_GetMouseFocus() == window_) {
+        // The centre of the page pixel, so that the pointer reads back as x, y.
+        int wx = 0, wy = 0;
+        SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, &wx, &wy);
+        SDL_WarpMouseInWindow(window_, wx, wy);
+    }
+}
+
+bool WindowHost::MouseStatus(platform::mouse::MouseState& state) {
+    // Brings the pointer up to date; keys typed meanwhile stay queued.
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+    state.left = (buttons_ & SDL_BUTTON_LMASK) != 0;
+    state.middle = (buttons_ & SDL_BUTTON_MMASK) != 0;
+    state.right = (buttons_ & SDL_BUTTON_RMASK) != 0;
+    state.horizontal = static_cast<std::int16_t>(pointerX_);
+    state.vertical = static_cast<std::int16_t>(pointerY_);
+    return true;
+}
+
+// --- screen ---
+
 void WindowHost::Present(bool force) {
     const std::uint64_t change = platform::vga::ChangeCount();
-    if (!force && change == presentedChange_ && !cursorMoved_) return;
+    if (!force && !mustPresent_ && change == presentedChange_) return;
     presentedChange_ = change;
-    cursorMoved_ = false;
+    mustPresent_ = false;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    const auto& page = platform::vga::page();
     Uint32 argb[16];
     for (int i = 0; i < 16; ++i) {
-        const auto& c = platform::vga::kPalette[i];
+        const platform::vga::Rgb& c = platform::vga::kPalette[i];
         argb[i] = 0xFF000000u | static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
     }
-    for (int y = 0; y < platform::vga::kHeight; ++y) {
+    const platform::vga::Page& page = platform::vga::page();
+    for (int y = 0; y < kHeight; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
-        for (int x = 0; x < platform::vga::kWidth; ++x) row[x] = argb[page.pixels[y][x] & 15];
+        for (int x = 0; x < kWidth; ++x) row[x] = argb[page.pixels[y][x] & 15];
     }
     if (cursorShown_) {
+        // Over the page only in the window: not part of the page itself.
         for (int r = 0; r < static_cast<int>(sizeof kArrow / sizeof kArrow[0]); ++r) {
             const int y = cursorY_ + r;
-            if (y < 0 || y >= platform::vga::kHeight) continue;
+            if (y < 0 || y >= kHeight) continue;
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
             for (int c = 0; kArrow[r][c]; ++c) {
                 const int x = cursorX_ + c;
-                if (x < 0 || x >= platform::vga::kWidth) continue;
+                if (x < 0 || x >= kWidth) continue;
                 if (kArrow[r][c] == 'X') row[x] = 0xFF000000u;
                 else if (kArrow[r][c] == '.') row[x] = 0xFFFFFFFFu;
             }
         }
     }
     SDL_UnlockTexture(texture_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
-}
-
-void WindowHost::Idle() {
-    Present(false);
-    SDL_Event e;
-    if (!SDL_WaitEvent(&e)) return;
-    Handle(e);
-    while (SDL_PollEvent(&e)) Handle(e);
 }
 
 }  // namespace
@@ -313,13 +480,15 @@ int RunWindow(const Options& options) {
     WindowHost window(options);
     std::string error;
     if (!window.Open(error)) {
-        std::fprintf(stderr, "kurvix: cannot open a window (%s); use --headless to run without a display\n",
+        std::fprintf(stderr,
+                     "kurvix: no display to open a window on (%s); run with --headless to work without one\n",
                      error.c_str());
         return 1;
     }
     PrepareMachine(options, &window);
     const platform::RunResult result = RunKurvix();
     WriteOutputs(options);
+    platform::SetHost(nullptr);
     return result.status;
 }
 

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# The window under Xvfb: keys typed into it with xdotool give the same page as
+# the same keys in a headless key script, at scale 1 and 2; Japanese typed as
+# text arrives as the same Shift-JIS bytes; closing the window ends the
+# program with exit status 0.
+#
+#   bash window_xvfb.sh <path to kurvix> <source dir>
+set -euo pipefail
+kurvix=$1
+
+for tool in Xvfb xdotool import convert compare python3; do
+  command -v "$tool" >/dev/null || { echo "window_xvfb: $tool is missing (tools/install-deps.sh)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "window_xvfb: $*"
+  [ -s "$work/stderr" ] && { echo "--- kurvix standard error:"; cat "$work/stderr"; }
+  exit 1
+}
+
+# A display of its own: Xvfb picks a free number and writes it to fd 3 once it
+# accepts connections, so parallel runs do not clash.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 200); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+  sleep 0.05
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+export SDL_VIDEODRIVER=x11
+xdotool getdisplaygeometry >/dev/null || fail "the display $DISPLAY does not answer"
+
+clock='2026-12-19 09:05'
+window=
+
+# Raw RGB of the window as it is shown, for telling whether it still changes.
+capture_hash() { import -window "$window" -depth 8 rgb:- 2>/dev/null | md5sum; }
+
+# Waits until the window has shown the same picture for 0.4 s: longer than a
+# beep, after which the program waits for keys again.
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+settle() {
+  local last now since deadline
+  last=$(capture_hash)
+  since=$(now_ms)
+  deadline=$((since + 20000))
+  while :; do
+    sleep 0.05
+    now=$(capture_hash)
+    if [ "$now" != "$last" ]; then
+      last=$now
+      since=$(now_ms)
+    elif [ $(( $(now_ms) - since )) -ge 400 ]; then
+      return 0
+    fi
+    kill -0 "$program_pid" 2>/dev/null || fail "kurvix ended while keys were typed"
+    [ "$(now_ms)" -lt "$deadline" ] || fail "the window did not settle"
+  done
+}
+
+# Keys typed while the program is busy wait in the window host (up to 15) and
+# arrive one at a time when it waits, as in a key script; so the script only
+# lets the window settle after a step that beeps or draws, and before a
+# capture.
+keys() { xdotool key --window "$window" --delay 30 "$@"; }
+text() { xdotool type --window "$window" --delay 30 "$1"; }
+repeat() { local n=$1 key=$2; for _ in $(seq "$n"); do printf '%s ' "$key"; done; }
+
+# The window's picture back in page pixels (the scale undone) as 8-bit RGB,
+# against the headless screenshot (indexed) as 8-bit RGB.
+compare_with_headless() {
+  local scale=$1 script=$2 name=$3
+  import -window "$window" "$work/$name-window.png"
+  local size
+  size=$(convert "$work/$name-window.png" -format '%wx%h' info:)
+  [ "$size" = "$((640 * scale))x$((480 * scale))" ] || fail "$name: the window shows $size at scale $scale"
+  convert "$work/$name-window.png" -sample 640x480 -type TrueColor -depth 8 "PNG24:$work/$name-window-rgb.png"
+  "$kurvix" --headless --clock "$clock" --keys "$script" --screenshot "$work/$name-headless.png" \
+    || fail "$name: the headless run failed"
+  convert "$work/$name-headless.png" -type TrueColor -depth 8 "PNG24:$work/$name-headless-rgb.png"
+  local differing
+  differing=$(compare -metric AE "$work/$name-window-rgb.png" "$work/$name-headless-rgb.png" null: 2>&1) || true
+  [ "$differing" = "0" ] || fail "$name at scale $scale: $differing pixels differ from the headless page"
+  echo "window_xvfb: $name at scale $scale: the window shows the headless page"
+}
+
+# Drawing: a Name, a formula, Draw.
+draw_script='{Enter}test{Enter}{Up}{Enter}{Del*20}2*Sin(x)*Cos(x)^2{Enter}{Down*19}{Enter}'
+# Then the name of the X axis typed in Japanese, and Draw again.
+axis_script='{Up*17}{Enter}{Down*3}{Enter}{Del*2}じかん{Enter}{Down*5}{Enter}{Down*17}{Enter}'
+
+session() {
+  local scale=$1
+  : >"$work/stderr"
+  "$kurvix" --clock "$clock" --scale "$scale" --mute --trace "$work/trace" 2>"$work/stderr" &
+  program_pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^Kurvix$' | head -n1) || true
+  [ -n "$window" ] || fail "no window titled Kurvix at scale $scale"
+  settle
+
+  keys Return
+  text test
+  keys Return
+  settle
+  keys Up Return
+  # shellcheck disable=SC2046
+  keys $(repeat 20 Delete)
+  text '2*Sin(x)*Cos(x)^2'
+  keys Return
+  # shellcheck disable=SC2046
+  keys $(repeat 19 Down)
+  keys Return
+  settle
+  compare_with_headless "$scale" "$draw_script" draw
+
+  # shellcheck disable=SC2046
+  keys $(repeat 17 Up) Return Down Down Down Return Delete Delete
+  text 'じかん'
+  keys Return
+  settle
+  # shellcheck disable=SC2046
+  keys $(repeat 5 Down) Return
+  # shellcheck disable=SC2046
+  keys $(repeat 17 Down) Return
+  settle
+  compare_with_headless "$scale" "$draw_script$axis_script" japanese-axis
+
+  # Close the window as a window manager does (WM_DELETE_WINDOW); this
+  # xdotool's windowclose destroys the window instead, and windowkill cuts the
+  # program's connection.
+  python3 - "$window" <<'EOF' || fail "could not send WM_DELETE_WINDOW"
+import ctypes, sys
+from ctypes import c_int, c_long, c_ulong, c_void_p, c_char_p
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = c_void_p
+x.XOpenDisplay.argtypes = [c_char_p]
+x.XInternAtom.restype = c_ulong
+x.XInternAtom.argtypes = [c_void_p, c_char_p, c_int]
+x.XSendEvent.argtypes = [c_void_p, c_ulong, c_int, c_long, c_void_p]
+x.XFlush.argtypes = [c_void_p]
+x.XCloseDisplay.argtypes = [c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", c_int), ("serial", c_ulong), ("send_event", c_int), ("display", c_void_p),
+                ("window", c_ulong), ("message_type", c_ulong), ("format", c_int), ("data", c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", c_long * 24)]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+window = int(sys.argv[1])
+event = Event()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = window
+event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+event.xclient.data[1] = 0  # CurrentTime
+if not x.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+    sys.exit("XSendEvent failed")
+x.XFlush(display)
+x.XCloseDisplay(display)
+EOF
+  local status=
+  for _ in $(seq 100); do
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+      wait "$program_pid" && status=0 || status=$?
+      break
+    fi
+    sleep 0.05
+  done
+  [ -n "$status" ] || fail "kurvix did not end within 5 s of closing the window"
+  program_pid=
+  [ "$status" -eq 0 ] || fail "closing the window at scale $scale: exit status $status, not 0"
+  [ "$(tail -n1 "$work/trace")" = "end quit" ] || fail "the trace does not end with 'end quit'"
+  echo "window_xvfb: closing the window at scale $scale ended kurvix with exit status 0"
+}
+
+session 1
+session 2
+echo "window_xvfb: passed"
