@@ -132,6 +132,10 @@ TEST_F(CalcgrapTest, AxisChecks) {
         {0, 2.8, 1, -2, 4, -0.5, " Y 軸設定ミス"},
         {0, 2.8, 1, -2, 33000, 1000, " Y 軸設定ミス"},
         {0, 0, 0, 4, 4, 0, " X 軸設定ミス"},              // the X axis first
+        // Settings that would keep the tick runs or the sampling going for ever.
+        {0, 2.8, 1, 9999.9999, 10000, 0.000001, nullptr},
+        {-10000, -9999.9999, 0.000001, -10000, -9999.9999, 0.000001, nullptr},
+        {1, 1 + 2.3e-16, 1e-17, -2, 4, 1, nullptr},     // the step is lost in the additions
     };
     for (const AxisCase& c : cases) {
         support::Boot({}, std::string(40, ' '));
@@ -158,6 +162,8 @@ TEST_F(CalcgrapTest, AxisChecks) {
             EXPECT_TRUE(rec.notices.empty()) << what;
             EXPECT_TRUE(FrameDrawn()) << what;
             EXPECT_TRUE(rec.drawnToEnd) << what;
+            EXPECT_GE(rec.samples.size(), 1u) << what;
+            EXPECT_LE(rec.samples.size(), 361u) << what;
         }
     }
 }

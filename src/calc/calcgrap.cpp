@@ -44,12 +44,14 @@ platform::Text<kMessageSize> Compose(std::initializer_list<std::string_view> pie
     return platform::Text<kMessageSize>(std::string_view(all).substr(0, i < all.size() ? i : all.size()));
 }
 
-// One axis: low below high, a positive step, at most 100 intervals, and
-// nothing beyond 16 bits.
+// One axis: low below high, a step that is not zero, at most 100 intervals
+// (a quotient that is not a number passes), then a positive step and nothing
+// beyond 16 bits.  The arithmetic cuts its results toward zero.
 bool AxisAccepted(double low, double high, double tick) {
     if (!(low < high)) return false;
     if (tick == 0) return false;
-    if (!((high - low) / tick <= kMaxTickIntervals)) return false;
+    const double intervals = mygrapha::DivTowardZero(mygrapha::AddTowardZero(high, -low), tick);
+    if (!(intervals <= kMaxTickIntervals)) return false;
     if (!(tick > 0)) return false;
     return std::fabs(low) <= kMaxMagnitude && std::fabs(high) <= kMaxMagnitude &&
            std::fabs(tick) <= kMaxMagnitude;
