@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/host.h"
 #include "platform/host/session.h"
 #include "platform/keyboard.h"
@@ -22,9 +23,6 @@ constexpr std::uint8_t kScanDown = 0x50;
 // 18 lines below it and HardCopy 5 below Draw.
 constexpr int kNameToDraw = 18;
 constexpr int kDrawToHardCopy = 5;
-// A drawing that keeps waiting for keys answered with Y (a glyph error waits
-// for E) gets E from then on.
-constexpr int kAnswersBeforeE = 200;
 
 struct Keystroke {
     std::string bytes;   // one byte, or a double-byte character
@@ -99,7 +97,6 @@ private:
     bool drawEnded_ = false;
     bool drawnToEnd_ = false;
     bool screenshotFailed_ = false;
-    int answers_ = 0;
     std::vector<std::string> notices_;
     std::vector<SampleLine> samples_;
 };
@@ -112,8 +109,16 @@ void BatchHost::TypeNext() {
     else platform::keyboard::TypeText(k.bytes);
 }
 
+// A wait for a key gets E (which ends any notice and the glyph-error wait),
+// except the question after an arithmetic error, which gets Y: it is the one
+// wait whose prompt stands right before the cursor.
 void BatchHost::Answer() {
-    platform::keyboard::TypeByte(++answers_ > kAnswersBeforeE ? 'E' : 'Y');
+    const std::string row = platform::console::RowText(platform::console::CursorRow());
+    const std::string_view question = platform::Sj("続けますか Y/N:");
+    const bool asked = row.size() >= question.size() &&
+                       row.compare(row.size() - question.size(), question.size(), question) == 0 &&
+                       static_cast<int>(row.size()) == platform::console::CursorColumn();
+    platform::keyboard::TypeByte(asked ? 'Y' : 'E');
 }
 
 void BatchHost::FormIdleAfterDraw() {

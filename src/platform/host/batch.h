@@ -3,8 +3,8 @@
 //
 // The run works the real form as a person would: at the form's first wait it
 // types the Name into the Name window and chooses Draw, answers every wait
-// for a key during the drawing with Y, and when the form waits again writes
-// the page.  With --print a HardCopy follows before the run ends.
+// for a key during the drawing (Y to the question after an arithmetic error),
+// and when the form waits again writes the page.  With --print a HardCopy follows before the run ends.
 #pragma once
 
 #include <string>
