@@ -5,16 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "calc/calexpr.h"
-#include "graph/graphxyc.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "settings/kurvf.h"
 #include "settings/kurvwi.h"
 #include "shell/kurvix24.h"
-#include "win/winatw3.h"
 
 namespace fuzzing {
 
@@ -46,12 +44,7 @@ inline void Boot(platform::Host* host, std::vector<std::string> params = {}) {
     config.clock = platform::clock::DateTime{2026, 12, 19, 9, 5, 0};
     config.host = host;
     platform::ResetMachine(config);
-    kurvwi::InitPlotSettings();
-    kurvf::InitLoadedSettings();
-    calexpr::InitExpressionEngine();
-    graphxyc::InitGraphState();
-    winatw3::InitWindows();
-    kurvix24::shellState = kurvix24::ShellState{};
+    kurvix24::StartModules();
 }
 
 }  // namespace fuzzing

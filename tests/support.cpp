@@ -1,17 +1,13 @@
 #include "support.h"
 
-#include "calc/calexpr.h"
-#include "graph/graphxyc.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/speaker.h"
 #include "platform/text.h"
 #include "platform/vga.h"
-#include "settings/kurvf.h"
 #include "settings/kurvwi.h"
 #include "shell/kurvix24.h"
-#include "win/winatw3.h"
 
 namespace support {
 
@@ -59,14 +55,7 @@ KeyHost& Keys() { return host; }
 
 platform::RunResult RunMain() { return platform::RunProgram(kurvix24::Main); }
 
-void ResetModules() {
-    kurvwi::InitPlotSettings();
-    kurvf::InitLoadedSettings();
-    calexpr::InitExpressionEngine();
-    graphxyc::InitGraphState();
-    winatw3::InitWindows();
-    kurvix24::shellState = kurvix24::ShellState{};
-}
+void ResetModules() { kurvix24::StartModules(); }
 
 std::string Row(int row) { return platform::SjisToUtf8(platform::console::RowText(row)); }
 std::string Screen() { return platform::console::TextDump(); }

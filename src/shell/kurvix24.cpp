@@ -107,14 +107,17 @@ void WriteBlanks(int n) {
 
 void InitShell() { shellState = ShellState{}; }
 
-void Main() {
-    // Start-up of the modules that have their own.
+void StartModules() {
     winatw3::InitWindows();
     calexpr::InitExpressionEngine();
     graphxyc::InitGraphState();
     kurvwi::InitPlotSettings();
     kurvf::InitLoadedSettings();
     InitShell();
+}
+
+void Main() {
+    StartModules();
 
     if (!platform::vga::SetVideoMode(kVideoMode)) {
         console::WriteString(Sj("VideoMode 18 が使えない"));

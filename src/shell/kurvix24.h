@@ -20,6 +20,9 @@ extern ShellState shellState;
 
 // Back to the state at program start (also for tests).
 void InitShell();
+// Start-up of the modules that have their own (the window table, the
+// expression engine, the graph state, the settings and the shell).
+void StartModules();
 
 // The program's entry: module start-up, then the start-up steps and the main
 // loop; returns when Quit is chosen.
