@@ -410,13 +410,14 @@ TEST_F(CalexprTest, FunctionsAndTheirDomains) {
 TEST_F(CalexprTest, ValueStackLimitsFailTheEvaluation) {
     std::string full = "1";
     for (int i = 0; i < 30; ++i) full += ",1";
+    const std::string over = full + ",1";
     const EvalCase cases[] = {
         {"+", 0, 0, false, 0},
         {"1,+", 0, 0, false, 0},
         {"SIN", 0, 0, false, 0},
         {"1,2,+,+", 0, 0, false, 0},
         {full.c_str(), 0, 1, true, 0},
-        {(full + ",1").c_str(), 0, 0, false, 0},
+        {over.c_str(), 0, 0, false, 0},
     };
     ExpectEvaluates(cases, std::size(cases), Table{});
 }

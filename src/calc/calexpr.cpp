@@ -1,7 +1,10 @@
 #include "calc/calexpr.h"
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <utility>
+
 
 #include "platform/console.h"
 #include "platform/fpu.h"
@@ -58,28 +61,49 @@ struct Token {
 // on the code text alone.  Numbers are converted, the unit letter kept as the
 // scaling still to do; any other item keeps its place in the code text (for
 // the coefficient names, which belong to the call) and its operator row.
-enum class ItemKind : std::uint8_t { Number, BadNumber, X, Pai, Named };
 enum class Scale : std::uint8_t { None, Micro, Milli, Kilo, Mega };
 
+// What running an item comes to.  Items that are not a number, X or PAI
+// start as Lookup, which compares the item with every coefficient name;
+// against a coefficient table whose first name bytes are known (see
+// CachedCode) they become Coefficient or the action of their operator row.
+enum class Action : std::uint8_t {
+    Push, PushScaled, PushX, Fail, Lookup, Coefficient,
+    Plus, Minus, Times, Divide, Power, Unary,
+};
+
 struct Item {
-    ItemKind kind = ItemKind::BadNumber;
+    Action action = Action::Fail;
     Scale scale = Scale::None;
-    std::int8_t row = -1;
-    std::uint8_t length = 0;
-    std::uint32_t offset = 0;
-    double value = 0;
+    std::int8_t row = -1;          // operator-table row, -1 for none
+    std::uint8_t length = 0;       // bytes in the item buffer
+    Op op = Op::None;              // what the row does
+    bool twoOperands = false;
+    std::int8_t coefficient = -1;  // for Coefficient
+    std::uint64_t nameKey = 0;     // Coefficient: the name's first bytes, up to its zero
+    bool named = false;            // not a number, X or PAI
+    std::uint32_t offset = 0;      // where the item starts in the code text
+    double value = 0;              // Push: the value; PushScaled: before its unit
 };
 
 // Codes read ahead, one slot per code text.  Only texts up to kCachedText
-// bytes are kept; longer ones are read item by item as they run.
+// bytes are kept; longer ones are read item by item as they run.  The items
+// that name coefficients or operators are resolved against the first bytes of
+// the coefficient names of the last call (names): while they stay the same, an
+// item whose first byte begins no name is an operator item, and one whose
+// first byte begins one name only can be that coefficient and nothing else.
 constexpr std::size_t kCachedText = 128;
 constexpr int kCachedItems = kCachedText / 2 + 1;
-constexpr int kCacheSlots = 64;
+constexpr int kCacheSets = 16;
+constexpr int kCacheWays = 4;
 
 struct CachedCode {
-    std::size_t length = 0;     // 0: slot free
+    const char* buffer = nullptr;   // where the code was read from
+    std::size_t length = 0;         // 0: slot free
     char text[kCachedText] = {};
     int count = 0;
+    bool resolved = false;
+    std::uint64_t names[2] = {};
     Item items[kCachedItems];
 };
 
@@ -96,7 +120,8 @@ struct Engine {
     // The error function.
     double erfTable[kErfEntries] = {};
     bool erfBuilt = false;
-    CachedCode cache[kCacheSlots];
+    CachedCode cache[kCacheSets][kCacheWays];
+    std::uint8_t nextWay[kCacheSets] = {};   // the way a new code takes
 };
 
 Engine engine;
@@ -131,14 +156,31 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Equal length and equal bytes, a-z compared as A-Z.
-bool SameName(const Text<kTextSize>& name, const char* s, std::size_t n) {
+inline bool SameName(const Text<kTextSize>& name, const char* s, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         if (Upper(name.bytes[i]) != Upper(s[i])) return false;
     return n >= kTextSize || name.bytes[n] == 0;
 }
 
+constexpr int kTrappingFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
+
+// Runs f (library code, not the program's arithmetic) so that the flags it
+// raises never reach the trap, as platform::fpu::Quiet does.  The evaluator
+// leaves no trapping flag of its own set (every operation that can raise one
+// is tested right after it), so clearing the trapping flags set when f returns
+// drops what f raised and, at most, flags that code outside the evaluation
+// left behind, which are not its traps either; the inexact flag, which never
+// traps, may stay.  This costs one flag test where saving and restoring the
+// whole flag state would cost far more.
+template <class F>
+auto Quietly(F f) -> decltype(f()) {
+    auto r = f();
+    if (std::fetestexcept(kTrappingFlags) != 0) std::feclearexcept(kTrappingFlags);
+    return r;
+}
+
 bool ToReal(std::string_view s, double& v) {
-    return platform::fpu::Quiet([&] { return platform::numbers::TextToReal(s, v); });
+    return Quietly([&] { return platform::numbers::TextToReal(s, v); });
 }
 
 bool IsUnitLetter(char c) { return c == 'u' || c == 'm' || c == 'k' || c == 'M'; }
@@ -416,36 +458,72 @@ bool Parse(const kurvwi::Coefficient (&coefficients)[kCoefficientCount],
 #define CALEXPR_PIN(v) asm volatile("" : "+m"(v) : : "memory")
 #endif
 
-inline double Add(double a, double b) {
+// The exponent field of v: 0 for zero and denormals, 7FFh for infinities and
+// NaNs.
+inline std::uint32_t ExponentField(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return static_cast<std::uint32_t>(b >> 52) & 0x7FF;
+}
+
+inline bool IsDenormalNumber(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return ExponentField(v) == 0 && (b << 1) != 0;
+}
+
+// Whether the trapping flags are known to be clear in this evaluation: they
+// are from its first flag test on (a test delivers and clears what it finds,
+// library code puts the flags back).
+bool flagsClean = false;
+
+enum class Arith { Add, Sub, Mul, Div };
+
+template <Arith K>
+inline double Compute(double a, double b) {
     CALEXPR_PIN(a); CALEXPR_PIN(b);
-    double r = a + b;
+    double r;
+    if constexpr (K == Arith::Add) r = a + b;
+    else if constexpr (K == Arith::Sub) r = a - b;
+    else if constexpr (K == Arith::Mul) r = a * b;
+    else r = a / b;
     CALEXPR_PIN(r);
-    platform::fpu::Check(a, b);
     return r;
 }
-inline double Sub(double a, double b) {
-    CALEXPR_PIN(a); CALEXPR_PIN(b);
-    double r = a - b;
-    CALEXPR_PIN(r);
-    platform::fpu::Check(a, b);
-    return r;
-}
-inline double Mul(double a, double b) {
-    CALEXPR_PIN(a); CALEXPR_PIN(b);
-    double r = a * b;
-    CALEXPR_PIN(r);
-    platform::fpu::Check(a, b);
-    return r;
-}
-inline double Div(double a, double b) {
-    CALEXPR_PIN(a); CALEXPR_PIN(b);
-    double r = a / b;
-    CALEXPR_PIN(r);
+
+template <Arith K>
+[[gnu::noinline]] double TestFlags(double a, double b, double r) {
+    if (!flagsClean) {
+        // Flags that code outside the evaluation left behind are not its
+        // traps: they go, and the operation is done again.
+        std::feclearexcept(kTrappingFlags);
+        flagsClean = true;
+        r = Compute<K>(a, b);
+    }
     platform::fpu::Check(a, b);
     return r;
 }
 
-// Puts the handler back in place before an operation that looks at the record.
+// An arithmetic operation and its flag test.  An operation whose operands are
+// not denormal and whose result is a normal number well inside the range (not
+// in the lowest binade, not near the top) cannot have raised a trapping flag,
+// so the test would find nothing: it is made only when the numbers leave room
+// for an exception.
+template <Arith K>
+inline double Operate(double a, double b) {
+    double r = Compute<K>(a, b);
+    const std::uint32_t e = ExponentField(r);
+    if (e >= 2 && e <= 0x7FD && !IsDenormalNumber(a) && !IsDenormalNumber(b)) return r;
+    return TestFlags<K>(a, b, r);
+}
+
+inline double Add(double a, double b) { return Operate<Arith::Add>(a, b); }
+inline double Sub(double a, double b) { return Operate<Arith::Sub>(a, b); }
+inline double Mul(double a, double b) { return Operate<Arith::Mul>(a, b); }
+inline double Div(double a, double b) { return Operate<Arith::Div>(a, b); }
+
+// The handler is kept installed at all times: it is put in place at start-up,
+// again at the start of every evaluation and at the end of every report.
 inline void Arm() { platform::fpu::Install(ArithErrorHandler); }
 
 // e^a as the math library gives it: 1.797693E308 on overflow, 0 on underflow.
@@ -465,7 +543,7 @@ struct FnResult {
 
 // The one-operand functions, run where their flags never reach the trap.
 FnResult ApplyFunction(Op op, double a) {
-    return platform::fpu::Quiet([op, a]() -> FnResult {
+    return Quietly([op, a]() -> FnResult {
         switch (op) {
             case Op::Sinh: return {(Exp(a) - Exp(-a)) / 2, FnStatus::Ok, 0};
             case Op::Cosh: return {(Exp(-a) + Exp(a)) / 2, FnStatus::Ok, 0};
@@ -507,10 +585,10 @@ void ReadItem(const char* text, std::size_t offset, std::size_t n, Item& item) {
     if (n > 0 && IsDigit(s[0])) {
         double value;
         if (ToReal(v, value)) {
-            item.kind = ItemKind::Number;
+            item.action = Action::Push;
             item.value = value;
         } else if (IsUnitLetter(s[n - 1]) && ToReal(v.substr(0, n - 1), value)) {
-            item.kind = ItemKind::Number;
+            item.action = Action::PushScaled;
             item.value = value;
             switch (s[n - 1]) {
                 case 'u': item.scale = Scale::Micro; break;
@@ -519,14 +597,23 @@ void ReadItem(const char* text, std::size_t offset, std::size_t n, Item& item) {
                 default: item.scale = Scale::Mega; break;
             }
         } else {
-            item.kind = ItemKind::BadNumber;
+            item.action = Action::Fail;
         }
         return;
     }
-    if (v == "X") { item.kind = ItemKind::X; return; }
-    if (v == "PAI") { item.kind = ItemKind::Pai; return; }
-    item.kind = ItemKind::Named;
+    if (v == "X") { item.action = Action::PushX; return; }
+    if (v == "PAI") {
+        item.action = Action::Push;
+        item.value = kPai;
+        return;
+    }
+    item.action = Action::Lookup;
+    item.named = true;
     item.row = static_cast<std::int8_t>(FindOperatorRow(v));
+    if (item.row >= 0) {
+        item.op = engine.operatorTable[item.row].op;
+        item.twoOperands = engine.operatorTable[item.row].twoOperands != 0;
+    }
 }
 
 // Calls f(offset, length) for each item of text (length bytes, not empty).
@@ -545,14 +632,52 @@ void ForEachItem(const char* text, std::size_t length, F f) {
     }
 }
 
-const CachedCode* CachedItems(const char* code, std::size_t length) {
+// a and b agree in their first n bytes.
+inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    std::uint64_t x, y, diff = 0;
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        diff |= x ^ y;
+    }
+    std::memcpy(&x, a + n - 8, 8);
+    std::memcpy(&y, b + n - 8, 8);
+    return (diff | (x ^ y)) == 0;
+}
+
+// The items of the code in code (codeSize bytes), read ahead; nullptr when
+// the code is too long to keep.  length gets the length of the code text.
+CachedCode* CachedItems(const char* code, std::size_t codeSize, std::size_t& length) {
+    // A set of slots per buffer; the text itself decides whether a slot holds
+    // this code.
+    const std::uint64_t h = reinterpret_cast<std::uintptr_t>(code) * 0x9E3779B97F4A7C15ull;
+    const int set = static_cast<int>(h >> 60) % kCacheSets;
+    CachedCode* ways = engine.cache[set];
+    int way = -1;
+    for (int w = 0; w < kCacheWays; ++w) {
+        if (ways[w].buffer == code) {
+            const std::size_t n = ways[w].length;
+            if (n <= codeSize && (n == codeSize || code[n] == 0) && SameBytes(ways[w].text, code, n)) {
+                length = n;
+                return &ways[w];
+            }
+            way = w;   // the buffer holds another code now
+            break;
+        }
+    }
+    length = platform::TextLength(code, codeSize);
     if (length > kCachedText) return nullptr;
-    std::uint64_t head = 0, tail = 0;
-    std::memcpy(&head, code, length < 8 ? length : 8);
-    std::memcpy(&tail, code + (length < 8 ? 0 : length - 8), length < 8 ? length : 8);
-    std::uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ length;
-    CachedCode& slot = engine.cache[(h >> 40) % kCacheSlots];
-    if (slot.length == length && std::memcmp(slot.text, code, length) == 0) return &slot;
+    if (way < 0) {
+        way = engine.nextWay[set];
+        engine.nextWay[set] = static_cast<std::uint8_t>((way + 1) % kCacheWays);
+    }
+    CachedCode& slot = ways[way];
+    slot.buffer = nullptr;
     slot.length = 0;
     slot.count = 0;
     bool fits = true;
@@ -565,28 +690,115 @@ const CachedCode* CachedItems(const char* code, std::size_t length) {
     });
     if (!fits) return nullptr;
     std::memcpy(slot.text, code, length);
+    slot.buffer = code;
     slot.length = length;
+    slot.resolved = false;
     return &slot;
 }
 
 struct Run {
     const char* code;
-    const kurvwi::Coefficient (&coefficients)[kCoefficientCount];
+    const Coefficient* coefficients;
     double x;
-    ErrorBits& bits;
-    double stack[kStackSize];
+    ErrorBits* bits;
     int count;
+    double stack[kStackSize];
+    // The first bytes of the coefficient names, eight to a word (name i in
+    // byte i % 8 of word i / 8): only names that begin with the item's first
+    // byte, in either case, can be equal to it.
+    std::uint64_t names[2];
 };
 
-inline bool PushValue(Run& r, double v) {
-    if (r.count >= kStackSize) return false;
-    r.stack[r.count++] = v;
-    return true;
+// 80h in every byte of w that equals u, 0 elsewhere.
+inline std::uint64_t BytesEqual(std::uint64_t w, std::uint8_t u) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t x = w ^ (0x0101010101010101ull * u);
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// The first bytes of the names of c[0] to c[7], name i in byte i.
+template <std::size_t... I>
+inline std::uint64_t FirstBytes(const Coefficient* c, std::index_sequence<I...>) {
+    return ((std::uint64_t{static_cast<std::uint8_t>(c[I].name.bytes[0])} << (8 * I)) | ...);
+}
+
+// Bit 8 * i + 7 set: name i may be equal to an item that begins with first.
+inline void Candidates(const std::uint64_t (&names)[2], std::uint8_t first, std::uint64_t (&m)[2]) {
+    const bool letter = static_cast<unsigned>((first | 0x20) - 'a') < 26u;
+    for (int w = 0; w < 2; ++w) {
+        m[w] = BytesEqual(names[w], first);
+        if (letter) m[w] |= BytesEqual(names[w], static_cast<std::uint8_t>(first ^ 0x20));
+    }
+}
+
+inline std::uint8_t FirstByte(const char* s, std::size_t n) {
+    return static_cast<std::uint8_t>(n > 0 ? s[0] : 0);
+}
+
+// The first coefficient whose name equals the item, or -1.
+int FindCoefficient(const Run& r, const char* s, std::size_t n) {
+    std::uint64_t m[2];
+    Candidates(r.names, FirstByte(s, n), m);
+    for (int w = 0; w < 2; ++w) {
+        for (; m[w] != 0; m[w] &= m[w] - 1) {
+            const int i = w * 8 + __builtin_ctzll(m[w]) / 8;
+            if (SameName(r.coefficients[i].name, s, n)) return i;
+        }
+    }
+    return -1;
+}
+
+// The operator action of an item that names no coefficient.
+Action OperatorAction(const Item& item) {
+    if (item.row < 0) return Action::Fail;
+    if (!item.twoOperands) return Action::Unary;
+    switch (item.op) {
+        case Op::Plus: return Action::Plus;
+        case Op::Minus: return Action::Minus;
+        case Op::Times: return Action::Times;
+        case Op::Divide: return Action::Divide;
+        case Op::Power: return Action::Power;
+        default: return Action::Fail;
+    }
+}
+
+// The first n + 1 bytes of a name (n < 8: the item's bytes and the zero after
+// them), as one word; a name whose word is unchanged still equals the item.
+inline std::uint64_t NameKey(const Coefficient& c, std::size_t n) {
+    std::uint64_t w;
+    std::memcpy(&w, c.name.bytes, sizeof w);
+    return n + 1 >= 8 ? w : w & ((std::uint64_t{1} << (8 * (n + 1))) - 1);
+}
+
+// Resolves the name items of a cached code against the coefficients of this
+// call, whose first name bytes are r.names.
+void Resolve(CachedCode& slot, const Run& r) {
+    for (int i = 0; i < slot.count; ++i) {
+        Item& item = slot.items[i];
+        if (!item.named) continue;
+        const char* s = slot.text + item.offset;
+        std::uint64_t m[2];
+        Candidates(r.names, FirstByte(s, item.length), m);
+        if ((m[0] | m[1]) == 0) {
+            item.action = OperatorAction(item);
+            continue;
+        }
+        const int lowest = m[0] != 0 ? __builtin_ctzll(m[0]) / 8 : 8 + __builtin_ctzll(m[1]) / 8;
+        if (item.length < 8 && SameName(r.coefficients[lowest].name, s, item.length)) {
+            item.action = Action::Coefficient;
+            item.coefficient = static_cast<std::int8_t>(lowest);
+            item.nameKey = NameKey(r.coefficients[lowest], item.length);
+        } else {
+            item.action = Action::Lookup;
+        }
+    }
+    slot.names[0] = r.names[0];
+    slot.names[1] = r.names[1];
+    slot.resolved = true;
 }
 
 // a ^ b by repeated multiplication.
-bool Power(double a, double b, double& result) {
-    Arm();
+[[gnu::noinline]] bool Power(double a, double b, double& result) {
     if (!(std::isgreaterequal(b, -32768.0) && std::islessequal(b, 32767.0))) return false;
     int n = static_cast<int>(b);
     if (n != b) return false;
@@ -613,85 +825,127 @@ bool Power(double a, double b, double& result) {
     return true;
 }
 
-// Runs one item; false stops the evaluation with ok FALSE.
-bool RunItem(Run& r, const Item& item) {
-    switch (item.kind) {
-        case ItemKind::Number: {
-            double v = item.value;
-            switch (item.scale) {
-                case Scale::None: break;
-                case Scale::Micro: v = Div(v, 1000000); break;
-                case Scale::Milli: v = Div(v, 1000); break;
-                case Scale::Kilo: v = Mul(v, 1000); break;
-                case Scale::Mega: v = Mul(Mul(v, 1000), 1000); break;
-            }
-            return PushValue(r, v);
+// The product replaced after a trap; false: the user chose to stop.
+[[gnu::noinline]] bool ConsumeTrap(Run& r, double& v) {
+    ArithErrorRecord& rec = arithErrorRecord;
+    if (rec.pending) {
+        switch (rec.code) {
+            case platform::fpu::kInvalid: v = 0; *r.bits |= kInvalid; break;
+            case platform::fpu::kDenormal: v = 0; *r.bits |= kDenormal; break;
+            case platform::fpu::kZeroDiv: v = 1E200; *r.bits |= kZeroDivide; break;
+            case platform::fpu::kOverflow: v = 1E200; *r.bits |= kOverflow; break;
+            case platform::fpu::kUnderflow: v = 1E-200; *r.bits |= kUnderflow; break;
+            case platform::fpu::kInexact: v = 0; *r.bits |= kInexact; break;
+            default: break;
         }
-        case ItemKind::BadNumber: return false;
-        case ItemKind::X: return PushValue(r, r.x);
-        case ItemKind::Pai: return PushValue(r, kPai);
-        case ItemKind::Named: break;
+        rec.pending = false;
     }
-    const char* s = r.code + item.offset;
-    for (const Coefficient& c : r.coefficients)
-        if (SameName(c.name, s, item.length)) return PushValue(r, c.value);
-    if (item.row < 0) return false;
-    const OperatorRow& row = engine.operatorTable[item.row];
-    if (!row.twoOperands) {
-        if (r.count < 1) return false;
-        double a = r.stack[--r.count];
-        FnResult f = ApplyFunction(row.op, a);
-        r.bits |= f.bits;
-        if (f.status != FnStatus::Ok) return false;
-        return PushValue(r, f.value);
+    if (rec.abandon) {
+        rec.pending = false;
+        rec.abandon = false;
+        return false;
     }
-    if (r.count < 2) return false;
-    double b = r.stack[--r.count];
-    double a = r.stack[--r.count];
-    double v = 0;
-    switch (row.op) {
-        case Op::Plus: v = Add(a, b); break;
-        case Op::Minus: v = Sub(a, b); break;
-        case Op::Times: {
-            Arm();
-            v = Mul(a, b);
-            ArithErrorRecord& rec = arithErrorRecord;
-            if (rec.pending) {
-                switch (rec.code) {
-                    case platform::fpu::kInvalid: v = 0; r.bits |= kInvalid; break;
-                    case platform::fpu::kDenormal: v = 0; r.bits |= kDenormal; break;
-                    case platform::fpu::kZeroDiv: v = 1E200; r.bits |= kZeroDivide; break;
-                    case platform::fpu::kOverflow: v = 1E200; r.bits |= kOverflow; break;
-                    case platform::fpu::kUnderflow: v = 1E-200; r.bits |= kUnderflow; break;
-                    case platform::fpu::kInexact: v = 0; r.bits |= kInexact; break;
-                    default: break;
+    return true;
+}
+
+[[gnu::noinline]] double DivideByZero(Run& r) {
+    *r.bits |= kZeroDivide;
+    Quietly([] {
+        ibmscree::Beep();
+        winatf::ShowCalcMessage(Sj("0 で割ろうとした"));
+        return 0;
+    });
+    return 1.234E100;
+}
+
+[[gnu::noinline]] double Scaled(double v, Scale scale) {
+    switch (scale) {
+        case Scale::None: return v;
+        case Scale::Micro: return Div(v, 1000000);
+        case Scale::Milli: return Div(v, 1000);
+        case Scale::Kilo: return Mul(v, 1000);
+        case Scale::Mega: return Mul(Mul(v, 1000), 1000);
+    }
+    return v;
+}
+
+// Runs n items; false stops the evaluation with ok FALSE.
+bool RunItems(Run& r, const Item* items, int n) {
+    double* stack = r.stack;
+    int count = r.count;
+    for (int i = 0; i < n; ++i) {
+        const Item& item = items[i];
+        double v;
+        Action action = item.action;
+    again:
+        switch (action) {
+            case Action::Coefficient: {
+                const Coefficient& c = r.coefficients[item.coefficient];
+                if (NameKey(c, item.length) != item.nameKey) {
+                    action = Action::Lookup;
+                    goto again;
                 }
-                rec.pending = false;
+                v = c.value;
+                break;
             }
-            if (rec.abandon) {
-                rec.pending = false;
-                rec.abandon = false;
-                return false;
+            case Action::Lookup: {
+                const int k = FindCoefficient(r, r.code + item.offset, item.length);
+                if (k < 0) {
+                    action = OperatorAction(item);
+                    goto again;
+                }
+                v = r.coefficients[k].value;
+                break;
             }
-            break;
+            case Action::Push: v = item.value; break;
+            case Action::PushX: v = r.x; break;
+            case Action::PushScaled: v = Scaled(item.value, item.scale); break;
+            case Action::Unary: {
+                if (count < 1) goto fail;
+                FnResult f = ApplyFunction(item.op, stack[--count]);
+                *r.bits |= f.bits;
+                if (f.status != FnStatus::Ok) goto fail;
+                v = f.value;
+                break;
+            }
+            case Action::Plus:
+                if (count < 2) goto fail;
+                count -= 2;
+                v = Add(stack[count], stack[count + 1]);
+                break;
+            case Action::Minus:
+                if (count < 2) goto fail;
+                count -= 2;
+                v = Sub(stack[count], stack[count + 1]);
+                break;
+            case Action::Times:
+                if (count < 2) goto fail;
+                count -= 2;
+                v = Mul(stack[count], stack[count + 1]);
+                if ((arithErrorRecord.pending || arithErrorRecord.abandon) && !ConsumeTrap(r, v)) goto fail;
+                break;
+            case Action::Divide: {
+                if (count < 2) goto fail;
+                count -= 2;
+                const double a = stack[count], b = stack[count + 1];
+                v = b == 0 ? DivideByZero(r) : Mul(a, Div(1, b));
+                break;
+            }
+            case Action::Power:
+                if (count < 2) goto fail;
+                count -= 2;
+                if (!Power(stack[count], stack[count + 1], v)) goto fail;
+                break;
+            case Action::Fail: goto fail;
         }
-        case Op::Divide:
-            if (b == 0) {
-                r.bits |= kZeroDivide;
-                ibmscree::Beep();
-                winatf::ShowCalcMessage(Sj("0 で割ろうとした"));
-                v = 1.234E100;
-            } else {
-                v = Mul(a, Div(1, b));
-            }
-            break;
-        case Op::Power:
-            if (!Power(a, b, v)) return false;
-            break;
-        default:
-            return false;
+        if (count >= kStackSize) goto fail;
+        stack[count++] = v;
     }
-    return PushValue(r, v);
+    r.count = count;
+    return true;
+fail:
+    r.count = count;
+    return false;
 }
 
 // ------------------------------------------------------------ error function
@@ -749,7 +1003,8 @@ void InitExpressionEngine() {
     platform::fpu::Install(ArithErrorHandler);
     arithErrorRecord.pending = false;
     engine.erfBuilt = false;
-    for (CachedCode& c : engine.cache) c.length = 0;
+    for (auto& set : engine.cache)
+        for (CachedCode& c : set) c.length = 0;
 }
 
 void CompileExpression(const platform::Text<89>& text,
@@ -778,23 +1033,32 @@ void EvaluateCode(const char* code, std::size_t codeSize,
     rec.abandon = false;
     value = 0;
     ok = false;
-    std::size_t length = platform::TextLength(code, codeSize);
-    if (length == 0) {
+    if (codeSize == 0 || code[0] == 0) {
         bits |= rec.bits;
         return;
     }
     Arm();
-    platform::fpu::ClearFlags();
-    Run r{code, coefficients, x, bits, {}, 0};
+    flagsClean = false;
+    Run r;
+    r.code = code;
+    r.coefficients = coefficients;
+    r.x = x;
+    r.bits = &bits;
+    r.count = 0;
+    r.names[0] = FirstBytes(coefficients, std::make_index_sequence<8>{});
+    r.names[1] = FirstBytes(coefficients + 8, std::make_index_sequence<8>{});
     bool running = true;
-    if (const CachedCode* cached = CachedItems(code, length)) {
-        for (int i = 0; i < cached->count && running; ++i) running = RunItem(r, cached->items[i]);
+    std::size_t length = 0;
+    if (CachedCode* cached = CachedItems(code, codeSize, length)) {
+        if (!cached->resolved || cached->names[0] != r.names[0] || cached->names[1] != r.names[1])
+            Resolve(*cached, r);
+        running = RunItems(r, cached->items, cached->count);
     } else {
         ForEachItem(code, length, [&](std::size_t offset, std::size_t n) {
             if (!running) return;
             Item item;
             ReadItem(code, offset, n, item);
-            running = RunItem(r, item);
+            running = RunItems(r, &item, 1);
         });
     }
     // A "no" to a report fails the evaluation at the latest here.
