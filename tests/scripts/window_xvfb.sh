@@ -80,69 +80,53 @@ keys() { xdotool key --window "$window" --delay 30 "$@"; }
 text() { xdotool type --window "$window" --delay 30 "$1"; }
 repeat() { local n=$1 key=$2; for _ in $(seq "$n"); do printf '%s ' "$key"; done; }
 
-# The window's picture back in page pixels (the scale undone) as 8-bit RGB,
-# against the headless screenshot (indexed) as 8-bit RGB.
+# The window's picture back in page pixels (the scale undone) as 8-bit RGB.
+window_page() {
+  local scale=$1 out=$2
+  import -window "$window" "$work/capture.png"
+  local size
+  size=$(convert "$work/capture.png" -format '%wx%h' info:)
+  [ "$size" = "$((640 * scale))x$((480 * scale))" ] || fail "the window shows $size at scale $scale"
+  convert "$work/capture.png" -sample 640x480 -type TrueColor -depth 8 "PNG24:$out"
+}
+
+# The headless screenshot (indexed) of a run as 8-bit RGB.
+headless_page() {
+  local out=$1
+  shift
+  "$kurvix" --headless --clock "$clock" --screenshot "$work/headless.png" "$@" || fail "the headless run $* failed"
+  convert "$work/headless.png" -type TrueColor -depth 8 "PNG24:$out"
+}
+
+differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+# The box around the pixels that differ, as WxH+X+Y.
+differing_box() { convert "$1" "$2" -compose difference -composite -threshold 0 -format '%@' info:; }
+
 compare_with_headless() {
   local scale=$1 script=$2 name=$3
-  import -window "$window" "$work/$name-window.png"
-  local size
-  size=$(convert "$work/$name-window.png" -format '%wx%h' info:)
-  [ "$size" = "$((640 * scale))x$((480 * scale))" ] || fail "$name: the window shows $size at scale $scale"
-  convert "$work/$name-window.png" -sample 640x480 -type TrueColor -depth 8 "PNG24:$work/$name-window-rgb.png"
-  "$kurvix" --headless --clock "$clock" --keys "$script" --screenshot "$work/$name-headless.png" \
-    || fail "$name: the headless run failed"
-  convert "$work/$name-headless.png" -type TrueColor -depth 8 "PNG24:$work/$name-headless-rgb.png"
+  window_page "$scale" "$work/$name-window.png"
+  headless_page "$work/$name-headless.png" --keys "$script"
   local differing
-  differing=$(compare -metric AE "$work/$name-window-rgb.png" "$work/$name-headless-rgb.png" null: 2>&1) || true
+  differing=$(differing_pixels "$work/$name-window.png" "$work/$name-headless.png")
   [ "$differing" = "0" ] || fail "$name at scale $scale: $differing pixels differ from the headless page"
   echo "window_xvfb: $name at scale $scale: the window shows the headless page"
 }
 
-# Drawing: a Name, a formula, Draw.
-draw_script='{Enter}test{Enter}{Up}{Enter}{Del*20}2*Sin(x)*Cos(x)^2{Enter}{Down*19}{Enter}'
-# Then the name of the X axis typed in Japanese, and Draw again.
-axis_script='{Up*17}{Enter}{Down*3}{Enter}{Del*2}じかん{Enter}{Down*5}{Enter}{Down*17}{Enter}'
-
-session() {
-  local scale=$1
+start_window() {
   : >"$work/stderr"
-  "$kurvix" --clock "$clock" --scale "$scale" --mute --trace "$work/trace" 2>"$work/stderr" &
+  "$kurvix" --clock "$clock" --mute --trace "$work/trace" "$@" 2>"$work/stderr" &
   program_pid=$!
   window=$(timeout 20 xdotool search --sync --name '^Kurvix$' | head -n1) || true
-  [ -n "$window" ] || fail "no window titled Kurvix at scale $scale"
+  [ -n "$window" ] || fail "no window titled Kurvix ($*)"
   settle
+}
 
-  keys Return
-  text test
-  keys Return
-  settle
-  keys Up Return
-  # shellcheck disable=SC2046
-  keys $(repeat 20 Delete)
-  text '2*Sin(x)*Cos(x)^2'
-  keys Return
-  # shellcheck disable=SC2046
-  keys $(repeat 19 Down)
-  keys Return
-  settle
-  compare_with_headless "$scale" "$draw_script" draw
-
-  # shellcheck disable=SC2046
-  keys $(repeat 17 Up) Return Down Down Down Return Delete Delete
-  text 'じかん'
-  keys Return
-  settle
-  # shellcheck disable=SC2046
-  keys $(repeat 5 Down) Return
-  # shellcheck disable=SC2046
-  keys $(repeat 17 Down) Return
-  settle
-  compare_with_headless "$scale" "$draw_script$axis_script" japanese-axis
-
-  # Close the window as a window manager does (WM_DELETE_WINDOW); this
-  # xdotool's windowclose destroys the window instead, and windowkill cuts the
-  # program's connection.
-  python3 - "$window" <<'EOF' || fail "could not send WM_DELETE_WINDOW"
+# Closes the window as a window manager does (WM_DELETE_WINDOW): this
+# xdotool's windowclose destroys the window instead, and windowkill cuts the
+# program's connection to the display.  The program must end at once with 0.
+close_window() {
+  local what=$1
+  python3 - "$window" <<'PYTHON' || fail "could not send WM_DELETE_WINDOW"
 import ctypes, sys
 from ctypes import c_int, c_long, c_ulong, c_void_p, c_char_p
 x = ctypes.CDLL("libX11.so.6")
@@ -173,7 +157,7 @@ if not x.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
     sys.exit("XSendEvent failed")
 x.XFlush(display)
 x.XCloseDisplay(display)
-EOF
+PYTHON
   local status=
   for _ in $(seq 100); do
     if ! kill -0 "$program_pid" 2>/dev/null; then
@@ -182,13 +166,91 @@ EOF
     fi
     sleep 0.05
   done
-  [ -n "$status" ] || fail "kurvix did not end within 5 s of closing the window"
+  [ -n "$status" ] || fail "$what: kurvix did not end within 5 s of closing the window"
   program_pid=
-  [ "$status" -eq 0 ] || fail "closing the window at scale $scale: exit status $status, not 0"
-  [ "$(tail -n1 "$work/trace")" = "end quit" ] || fail "the trace does not end with 'end quit'"
-  echo "window_xvfb: closing the window at scale $scale ended kurvix with exit status 0"
+  [ "$status" -eq 0 ] || fail "$what: closing the window gave exit status $status, not 0"
+  [ "$(tail -n1 "$work/trace")" = "end quit" ] || fail "$what: the trace does not end with 'end quit'"
+  echo "window_xvfb: $what: closing the window ended kurvix with exit status 0"
 }
 
-session 1
-session 2
+# Drawing: a Name, a formula, Draw.
+draw_script='{Enter}test{Enter}{Up}{Enter}{Del*20}2*Sin(x)*Cos(x)^2{Enter}{Down*19}{Enter}'
+# Then the name of the X axis typed in Japanese, and Draw again.
+axis_script='{Up*17}{Enter}{Down*3}{Enter}{Del*2}じかん{Enter}{Down*5}{Enter}{Down*17}{Enter}'
+
+drawing_session() {
+  local scale=$1
+  start_window --scale "$scale"
+
+  keys Return
+  text test
+  keys Return
+  settle
+  keys Up Return
+  # shellcheck disable=SC2046
+  keys $(repeat 20 Delete)
+  text '2*Sin(x)*Cos(x)^2'
+  keys Return
+  # shellcheck disable=SC2046
+  keys $(repeat 19 Down)
+  keys Return
+  settle
+  compare_with_headless "$scale" "$draw_script" draw
+
+  # The axis name through the text input: xdotool types the kana as keysyms,
+  # which arrive as UTF-8 text.
+  # shellcheck disable=SC2046
+  keys $(repeat 17 Up) Return Down Down Down Return Delete Delete
+  text 'じかん'
+  keys Return
+  settle
+  # shellcheck disable=SC2046
+  keys $(repeat 5 Down) Return
+  # shellcheck disable=SC2046
+  keys $(repeat 17 Down) Return
+  settle
+  compare_with_headless "$scale" "$draw_script$axis_script" japanese-axis
+
+  close_window "scale $scale"
+}
+
+# The differing pixels must lie in the 12 x 17 arrow at (x, y).
+check_arrow_box() {
+  local box=$1 x=$2 y=$3 what=$4
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "option M $what: no arrow over the page ($box)"
+  local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
+  if [ "$bx" -lt "$x" ] || [ "$by" -lt "$y" ] || [ $((bx + w)) -gt $((x + 12)) ] || [ $((by + h)) -gt $((y + 17)) ]; then
+    fail "option M $what: the window differs from the page at $box, not only in the arrow at $x,$y"
+  fi
+  echo "window_xvfb: option M $what: the arrow is shown at $x,$y"
+}
+
+# Option M: the driver's arrow is shown over the page, where the program put
+# it (50, 400) and then where the pointer goes; it is not part of the page.
+mouse_session() {
+  local scale=2
+  start_window --scale "$scale" --screenshot "$work/mouse-end.png" M
+  headless_page "$work/mouse-headless.png" M
+  window_page "$scale" "$work/mouse-window.png"
+  local box
+  box=$(differing_box "$work/mouse-window.png" "$work/mouse-headless.png")
+  check_arrow_box "$box" 50 400 "at the start"
+
+  xdotool mousemove --window "$window" $((300 * scale + 1)) $((200 * scale + 1))
+  settle
+  window_page "$scale" "$work/mouse-window.png"
+  box=$(differing_box "$work/mouse-window.png" "$work/mouse-headless.png")
+  check_arrow_box "$box" 300 200 "after the pointer moved"
+
+  close_window "option M"
+  convert "$work/mouse-end.png" -type TrueColor -depth 8 "PNG24:$work/mouse-end-rgb.png"
+  local differing
+  differing=$(differing_pixels "$work/mouse-end-rgb.png" "$work/mouse-headless.png")
+  [ "$differing" = "0" ] || fail "option M: the screenshot differs from the page in $differing pixels (the arrow?)"
+  echo "window_xvfb: option M: the arrow is not part of the page"
+}
+
+drawing_session 1
+drawing_session 2
+mouse_session
 echo "window_xvfb: passed"

@@ -186,7 +186,33 @@ int WindowHost::ChooseScale() const {
     return 1;
 }
 
+// The video drivers that show a window to a person, in SDL's order.  SDL
+// would otherwise fall back to a driver that draws into memory only, and the
+// program would run where no one sees it.  Wayland needs XDG_RUNTIME_DIR (and
+// only complains without it).  Empty when there is none.
+std::string DisplayDrivers() {
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        if (name == "wayland" && !SDL_getenv("XDG_RUNTIME_DIR")) continue;
+        if (!list.empty()) list += ',';
+        list += name;
+    }
+    return list;
+}
+
 bool WindowHost::Open(std::string& error) {
+    // SDL_VIDEODRIVER, when set, is the user's choice.
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (chosen == nullptr || *chosen == 0) {
+        const std::string drivers = DisplayDrivers();
+        if (drivers.empty()) {
+            error = "no video driver for a display";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
