@@ -643,6 +643,44 @@ TEST_F(CalexprTest, HandlerReportsEachCode) {
     }
 }
 
+// Running a code again (its items are read ahead once) shows its notices and
+// reports again.
+TEST_F(CalexprTest, RepeatedRunsReportAgain) {
+    host.keys = " Y Y";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Eval("X,0,/", {}, 1).bits, calexpr::kZeroDivide);
+        Evaluated r = Eval("1E200,1E200,*");
+        EXPECT_EQ(r.value, 1E200);
+        EXPECT_EQ(r.bits, calexpr::kOverflow);
+    }
+    EXPECT_EQ(host.atIdle.size(), 4u);
+}
+
+// Flags that other code left set are not reported as the evaluation's own.
+TEST_F(CalexprTest, FlagsLeftByOtherCodeAreNotTraps) {
+    volatile double big = 1E308;
+    volatile double product = big * 10;   // leaves the overflow flag set
+    (void)product;
+    Evaluated r = Eval("X,0,+,1E-200,1E-100,*,*", {}, 0);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.value, 0);
+    EXPECT_EQ(r.bits, 0);
+    EXPECT_TRUE(host.atIdle.empty());
+}
+
+// A denormal operand met earlier in the evaluation gives the next trap the
+// code of a denormal operand.
+TEST_F(CalexprTest, DenormalOperandNamesTheNextTrap) {
+    host.keys = "Y";
+    Table t{{"A", 4.9E-324}};
+    Evaluated r = Eval("A,2,*,1E200,1E200,*,+", t);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.bits, calexpr::kDenormal);
+    EXPECT_EQ(r.value, 2 * 4.9E-324);   // the product replaced by 0
+    ASSERT_EQ(host.atIdle.size(), 1u);
+    EXPECT_EQ(host.atIdle[0][25], "   計算エラーが発生した！  Denormal   続けますか Y/N:");
+}
+
 // Only the first code of an extended key is read as the answer.
 TEST_F(CalexprTest, ExtendedKeyAnswersNoAndLeavesItsScanCode) {
     platform::keyboard::TypeExtended(0x48);

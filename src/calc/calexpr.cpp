@@ -3,8 +3,8 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
-
 
 #include "platform/console.h"
 #include "platform/fpu.h"
@@ -86,12 +86,17 @@ struct Item {
     double value = 0;              // Push: the value; PushScaled: before its unit
 };
 
-// Codes read ahead, one slot per code text.  Only texts up to kCachedText
-// bytes are kept; longer ones are read item by item as they run.  The items
-// that name coefficients or operators are resolved against the first bytes of
-// the coefficient names of the last call (names): while they stay the same, an
-// item whose first byte begins no name is an operator item, and one whose
-// first byte begins one name only can be that coefficient and nothing else.
+// Codes read ahead, kept per code buffer (a set of a few slots for a group of
+// buffers); the text kept in a slot decides whether it still holds the
+// buffer's code.  Only texts up to kCachedText bytes are kept; longer ones
+// are read item by item as they run.
+//
+// The name items are resolved against the first bytes of the coefficient
+// names of the call that resolved them (names).  While those bytes stay the
+// same, an item whose first byte begins no name (in either case) is an
+// operator item, and an item equal to the first name that begins with its
+// first byte stays that coefficient as long as the name's first bytes, up to
+// its zero (nameKey), stay the same.  Any other item is looked up at every run.
 constexpr std::size_t kCachedText = 128;
 constexpr int kCachedItems = kCachedText / 2 + 1;
 constexpr int kCacheSets = 16;
@@ -530,7 +535,7 @@ inline void Arm() { platform::fpu::Install(ArithErrorHandler); }
 double Exp(double a) {
     double r = std::exp(a);
     if (std::isinf(r) && a > 0) return 1.797693E308;
-    if (r < 2.2250738585072014e-308) return 0;
+    if (r < std::numeric_limits<double>::min()) return 0;
     return r;
 }
 
@@ -999,12 +1004,17 @@ void BuildErfTable() {
 void InitExpressionEngine() {
     FillOperatorTable();
     arithErrorRecord = ArithErrorRecord{};
+    // Installed, then installed once more over itself, as every arming does.
     platform::fpu::Install(ArithErrorHandler);
     platform::fpu::Install(ArithErrorHandler);
     arithErrorRecord.pending = false;
     engine.erfBuilt = false;
-    for (auto& set : engine.cache)
-        for (CachedCode& c : set) c.length = 0;
+    for (auto& set : engine.cache) {
+        for (CachedCode& c : set) {
+            c.buffer = nullptr;
+            c.length = 0;
+        }
+    }
 }
 
 void CompileExpression(const platform::Text<89>& text,
