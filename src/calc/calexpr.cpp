@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/fpu.h"
 #include "platform/keyboard.h"
+#include "platform/probe.h"
 #include "platform/numbers.h"
 #include "win/ibmscree.h"
 #include "win/winatf.h"
@@ -1129,6 +1130,12 @@ void ArithErrorHandler(int /*signal*/, int code) {
     rec.code = static_cast<std::uint16_t>(code);
     rec.pending = true;
     rec.abandon = true;
+    {
+        std::string shown(report);
+        for (const Name& n : names)
+            if (n.code == code) shown += n.text;
+        platform::probe::Notice(shown);
+    }
     platform::console::WriteString(question);
     written += question.size();
     while (!platform::keyboard::KeyAvailable()) platform::keyboard::Idle();

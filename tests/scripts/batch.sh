@@ -55,6 +55,15 @@ n=$(grep -c "^sample " report.txt); [ "$n" -ge 360 ] && [ "$n" -le 361 ] || fail
 notices=$(grep '^notice: ' report.txt | tr '\n' '|')
 [ "$notices" = "notice: 0 で割ろうとした|notice: 0 割りがあった|" ] || fail "report notices: $notices"
 
+# The question after an arithmetic error is answered with Y: the curve goes
+# on to its end and the report lists the reports and the final notice.
+printf '1E200*1E200*X\r\n2.8 0 1 "X"\r\n4 -2 1 "Y"\r\nA=1\r\n' > overflow.fx
+"$kurvix" --render overflow.png --report overflow.txt --clock "$clock" overflow.fx
+status=$?
+[ "$status" -eq 0 ] || fail "overflow: exit $status, expected 0"
+grep -q '^notice:  計算エラーが発生した！  Overflow$' overflow.txt || fail "overflow: no report notice"
+[ "$(grep '^notice: ' overflow.txt | tail -n 1)" = "notice: 実数オーバーフローがあった" ] || fail "overflow: last notice"
+
 # 4. --print gives the printed image of the drawn graph (1280 dots of the
 #    double-size print and the 5-blank margin on a page of 1440 dots).
 "$kurvix" --render p_page.png --print p.png --clock "$clock" damped.fx || fail "--print run failed"

@@ -113,11 +113,13 @@ void BatchHost::TypeNext() {
 // except the question after an arithmetic error, which gets Y: it is the one
 // wait whose prompt stands right before the cursor.
 void BatchHost::Answer() {
+    // In the text grid a byte stands for a cell, so the row's bytes up to the
+    // cursor are what was written last on the cursor's row.
     const std::string row = platform::console::RowText(platform::console::CursorRow());
     const std::string_view question = platform::Sj("続けますか Y/N:");
-    const bool asked = row.size() >= question.size() &&
-                       row.compare(row.size() - question.size(), question.size(), question) == 0 &&
-                       static_cast<int>(row.size()) == platform::console::CursorColumn();
+    const std::size_t cursor = static_cast<std::size_t>(platform::console::CursorColumn());
+    const bool asked = cursor >= question.size() && row.size() >= cursor &&
+                       row.compare(cursor - question.size(), question.size(), question) == 0;
     platform::keyboard::TypeByte(asked ? 'Y' : 'E');
 }
 
