@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window under Xvfb: keys typed into it with xdotool give the same page as
 # the same keys in a headless key script, at scale 1 and 2; Japanese typed as
-# text arrives as the same Shift-JIS bytes; closing the window ends the
-# program with exit status 0.
+# text arrives as the same Shift-JIS bytes; with option M the arrow is shown
+# over the page, follows the pointer and is not part of the page; closing the
+# window ends the program at once with exit status 0.
 #
 #   bash window_xvfb.sh <path to kurvix> <source dir>
 set -euo pipefail
@@ -241,6 +242,15 @@ mouse_session() {
   window_page "$scale" "$work/mouse-window.png"
   box=$(differing_box "$work/mouse-window.png" "$work/mouse-headless.png")
   check_arrow_box "$box" 300 200 "after the pointer moved"
+
+  # Control letters and the keypad without Num Lock move the form's mark as
+  # the cursor keys do (Ctrl-X down, Ctrl-E up; keypad 2 down).
+  keys ctrl+x ctrl+x ctrl+e KP_Down
+  settle
+  headless_page "$work/mouse-headless.png" --keys '{Ctrl-X}{Ctrl-X}{Ctrl-E}{Down}' M
+  window_page "$scale" "$work/mouse-window.png"
+  box=$(differing_box "$work/mouse-window.png" "$work/mouse-headless.png")
+  check_arrow_box "$box" 300 200 "after Ctrl-X, Ctrl-X, Ctrl-E and keypad 2"
 
   close_window "option M"
   convert "$work/mouse-end.png" -type TrueColor -depth 8 "PNG24:$work/mouse-end-rgb.png"

@@ -29,9 +29,9 @@ constexpr int kMaxScale = 3;
 // many as the keyboard buffer of a PC holds; further ones are lost.
 constexpr std::size_t kTypeAhead = 15;
 
-// The speaker: a square wave.  The audio device is opened for the first tone
-// and closed again once it has been silent for a while, so that an idle
-// window has no audio thread waking it.
+// The speaker: a square wave.  Audio is started for a tone and stopped again
+// once it has been silent for a while, so that an idle window has no audio
+// thread (nor a device watch) waking it.
 constexpr int kSampleRate = 48000;
 constexpr Sint16 kToneLevel = 6000;
 constexpr Uint32 kAudioKeptMs = 2000;
@@ -140,11 +140,12 @@ public:
 
 private:
     int ChooseScale() const;
-    bool WaitEvent(SDL_Event& e);
+    bool WaitEvent(SDL_Event& e, int presentDueMs);
     void HandleEvents(const SDL_Event& first);
     void Handle(const SDL_Event& e);
     void Queue(const Keystroke& key);
-    void Present(bool force);
+    int PresentIfChanged();
+    void Present();
     void OpenAudio();
     void CloseAudio();
     static void AudioCallback(void* self, Uint8* stream, int length);
@@ -157,8 +158,12 @@ private:
 
     std::deque<Keystroke> pending_;
 
+    // The page is presented when it changed, at most once a frame of the
+    // display.
     std::uint64_t presentedChange_ = 0;
     bool mustPresent_ = true;
+    Uint64 lastPresent_ = 0;
+    Uint32 frameMs_ = 16;
 
     // The mouse driver's arrow (page pixels) and the real pointer.
     bool cursorShown_ = false;
@@ -166,8 +171,7 @@ private:
     int pointerX_ = kWidth / 2, pointerY_ = kHeight / 2;
     Uint32 buttons_ = 0;
 
-    bool audioUp_ = false;      // the audio subsystem started
-    bool audioFailed_ = false;  // the device could not be opened: no more tries
+    bool audioFailed_ = false;  // no sound to be had: no more tries
     SDL_AudioDeviceID audio_ = 0;
     Uint64 silentSince_ = 0;
     std::atomic<int> toneHz_{0};
@@ -250,8 +254,10 @@ bool WindowHost::Open(std::string& error) {
     }
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_StartTextInput();
-    if (!options_.mute) audioUp_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    Present(true);
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
+        frameMs_ = static_cast<Uint32>(1000 / mode.refresh_rate);
+    Present();
     return true;
 }
 
@@ -265,13 +271,16 @@ void WindowHost::Close() {
     window_ = nullptr;
     if (videoUp_) SDL_Quit();
     videoUp_ = false;
-    audioUp_ = false;
 }
 
 // --- speaker ---
 
 void WindowHost::OpenAudio() {
-    if (audio_ != 0 || !audioUp_ || audioFailed_) return;
+    if (audio_ != 0 || options_.mute || audioFailed_) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        audioFailed_ = true;
+        return;
+    }
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
@@ -281,6 +290,7 @@ void WindowHost::OpenAudio() {
     want.userdata = this;
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioFailed_ = true;
         return;
     }
@@ -288,7 +298,9 @@ void WindowHost::OpenAudio() {
 }
 
 void WindowHost::CloseAudio() {
-    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    if (audio_ == 0) return;
+    SDL_CloseAudioDevice(audio_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audio_ = 0;
 }
 
@@ -323,16 +335,15 @@ void WindowHost::ToneOff() {
 void WindowHost::Delay(int duration_ms) {
     // The program waits; the window keeps answering (and can be closed) in
     // the meantime.
-    Present(false);
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(duration_ms > 0 ? duration_ms : 0);
     for (;;) {
+        const int due = PresentIfChanged();
         const Uint64 now = SDL_GetTicks64();
         if (now >= end) break;
+        int wait = static_cast<int>(end - now);
+        if (due >= 0 && due < wait) wait = due;
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(end - now)) == 1) {
-            HandleEvents(e);
-            Present(false);
-        }
+        if (SDL_WaitEventTimeout(&e, wait) == 1) HandleEvents(e);
     }
 }
 
@@ -342,13 +353,20 @@ void WindowHost::Queue(const Keystroke& key) {
     if (pending_.size() < kTypeAhead) pending_.push_back(key);
 }
 
-bool WindowHost::WaitEvent(SDL_Event& e) {
+// Waits for the next event, at most until a deferred present is due (-1: none)
+// or the silent audio device is to be closed.
+bool WindowHost::WaitEvent(SDL_Event& e, int presentDueMs) {
+    int timeout = presentDueMs;
     if (audio_ != 0 && toneHz_ == 0) {
         const Uint64 close = silentSince_ + kAudioKeptMs;
         const Uint64 now = SDL_GetTicks64();
-        if (now < close) return SDL_WaitEventTimeout(&e, static_cast<int>(close - now)) == 1;
-        CloseAudio();
+        if (now >= close) {
+            CloseAudio();
+        } else if (timeout < 0 || close - now < static_cast<Uint64>(timeout)) {
+            timeout = static_cast<int>(close - now);
+        }
     }
+    if (timeout >= 0) return SDL_WaitEventTimeout(&e, timeout) == 1;
     if (SDL_WaitEvent(&e) == 1) return true;
     SDL_Delay(10);   // the event queue failed: do not spin
     return false;
@@ -372,9 +390,9 @@ void WindowHost::Idle() {
             }
             return;
         }
-        Present(false);
+        const int due = PresentIfChanged();
         SDL_Event e;
-        if (WaitEvent(e)) HandleEvents(e);
+        if (WaitEvent(e, due)) HandleEvents(e);
     }
 }
 
@@ -461,11 +479,21 @@ bool WindowHost::MouseStatus(platform::mouse::MouseState& state) {
 
 // --- screen ---
 
-void WindowHost::Present(bool force) {
-    const std::uint64_t change = platform::vga::ChangeCount();
-    if (!force && !mustPresent_ && change == presentedChange_) return;
-    presentedChange_ = change;
+// Presents the page if it changed and a frame has passed since the last
+// present; otherwise returns the milliseconds until the present is due (-1:
+// nothing to present).
+int WindowHost::PresentIfChanged() {
+    if (!mustPresent_ && platform::vga::ChangeCount() == presentedChange_) return -1;
+    const Uint64 now = SDL_GetTicks64();
+    if (now < lastPresent_ + frameMs_) return static_cast<int>(lastPresent_ + frameMs_ - now);
+    Present();
+    return -1;
+}
+
+void WindowHost::Present() {
+    presentedChange_ = platform::vga::ChangeCount();
     mustPresent_ = false;
+    lastPresent_ = SDL_GetTicks64();
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
