@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console.h"
 #include "platform/host/keyscript.h"
 #include "platform/host/session.h"
 #include "platform/host/text_input.h"
@@ -144,6 +145,7 @@ private:
     void HandleEvents(const SDL_Event& first);
     void Handle(const SDL_Event& e);
     void Queue(const Keystroke& key);
+    void PlaceInputMethod();
     int PresentIfChanged();
     void Present();
     void OpenAudio();
@@ -157,6 +159,7 @@ private:
     bool videoUp_ = false;
 
     std::deque<Keystroke> pending_;
+    int imeColumn_ = -1, imeRow_ = -1;   // where the input method shows what is being composed
 
     // The page is presented when it changed, at most once a frame of the
     // display.
@@ -355,6 +358,21 @@ void WindowHost::Queue(const Keystroke& key) {
 
 // Waits for the next event, at most until a deferred present is due (-1: none)
 // or the silent audio device is to be closed.
+// The input method composes at the console's cursor cell.
+void WindowHost::PlaceInputMethod() {
+    const int column = platform::console::CursorColumn();
+    const int row = platform::console::CursorRow();
+    if (column == imeColumn_ && row == imeRow_) return;
+    imeColumn_ = column;
+    imeRow_ = row;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(column * 8), static_cast<float>(row * 16), &x0, &y0);
+    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(column * 8 + 8), static_cast<float>(row * 16 + 16), &x1,
+                              &y1);
+    SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetTextInputRect(&rect);
+}
+
 bool WindowHost::WaitEvent(SDL_Event& e, int presentDueMs) {
     int timeout = presentDueMs;
     if (audio_ != 0 && toneHz_ == 0) {
@@ -391,6 +409,7 @@ void WindowHost::Idle() {
             return;
         }
         const int due = PresentIfChanged();
+        PlaceInputMethod();
         SDL_Event e;
         if (WaitEvent(e, due)) HandleEvents(e);
     }
