@@ -9,7 +9,38 @@
 #include "platform/host/options.h"
 
 #ifdef KURVIX_HAVE_SDL
-#include "platform/host/sdl/sdl_host.h"
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+// The window host is a library beside the program, loaded only here, so that
+// a headless run never loads SDL.
+int RunWindow(const host::Options& options) {
+    std::string dir = ".";
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        self[n] = 0;
+        dir = self;
+        dir = dir.substr(0, dir.find_last_of('/'));
+    }
+    const std::string path = dir + "/libkurvix_window.so";
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "kurvix: cannot load the window host (%s); run with --headless\n", dlerror());
+        return 1;
+    }
+    using Entry = int (*)(const host::Options*);
+    auto run = reinterpret_cast<Entry>(dlsym(library, "kurvix_run_window"));
+    if (!run) {
+        std::fprintf(stderr, "kurvix: %s has no window entry; run with --headless\n", path.c_str());
+        return 1;
+    }
+    return run(&options);
+}
+
+}  // namespace
 #endif
 
 int main(int argc, char** argv) {
@@ -31,7 +62,7 @@ int main(int argc, char** argv) {
     if (!options.renderPath.empty()) return host::RunBatch(options);
     if (options.headless) return host::RunHeadless(options);
 #ifdef KURVIX_HAVE_SDL
-    return host::sdl::RunWindow(options);
+    return RunWindow(options);
 #else
     std::fprintf(stderr,
                  "kurvix: this build has no window (built without SDL); run with --headless\n");

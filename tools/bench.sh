@@ -9,13 +9,13 @@ csv=$(mktemp)
 trap 'rm -f "$csv"; rm -rf "$work"' EXIT
 work=$(mktemp -d)
 
-"$dir/kurvix_bench" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null >"$csv"
+"$dir/kurvix_bench" --benchmark_color=false --benchmark_min_time=0.2 2>/dev/null >"$csv"
 
-printf '%-58s %14s\n' "benchmark" "time"
-printf '%-58s %14s\n' "---------" "----"
-awk -F, 'NR > 1 && $1 !~ /^"?name/ {
-    name = $1; gsub(/"/, "", name);
-    printf "%-58s %10.1f %-3s\n", name, $3, $5
+printf '%-58s %14s  %s\n' "benchmark" "time" "counters"
+printf '%-58s %14s  %s\n' "---------" "----" "--------"
+awk '$1 ~ /^BM_/ {
+    extra = ""; for (i = 7; i <= NF; ++i) extra = extra " " $i;
+    printf "%-58s %10s %-3s %s\n", $1, $2, $3, extra
 }' "$csv"
 
 # Whole runs from the command line: start-up, typed Name and formula, Draw,
