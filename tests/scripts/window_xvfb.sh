@@ -3,7 +3,8 @@
 # the same keys in a headless key script, at scale 1 and 2; Japanese typed as
 # text arrives as the same Shift-JIS bytes; with option M the arrow is shown
 # over the page, follows the pointer and is not part of the page; closing the
-# window ends the program at once with exit status 0.
+# window ends the program at once with exit status 0 (1 at the wait after one
+# of the program's own error messages, as a key there does).
 #
 #   bash window_xvfb.sh <path to kurvix> <source dir>
 set -euo pipefail
@@ -95,7 +96,9 @@ window_page() {
 headless_page() {
   local out=$1
   shift
-  "$kurvix" --headless --clock "$clock" --screenshot "$work/headless.png" "$@" || fail "the headless run $* failed"
+  rm -f "$work/headless.png"
+  "$kurvix" --headless --clock "$clock" --screenshot "$work/headless.png" "$@" || true
+  [ -s "$work/headless.png" ] || fail "the headless run $* wrote no screenshot"
   convert "$work/headless.png" -type TrueColor -depth 8 "PNG24:$out"
 }
 
@@ -124,9 +127,10 @@ start_window() {
 
 # Closes the window as a window manager does (WM_DELETE_WINDOW): this
 # xdotool's windowclose destroys the window instead, and windowkill cuts the
-# program's connection to the display.  The program must end at once with 0.
+# program's connection to the display.  The program must end at once, with
+# status 0 ("end quit") or as given.
 close_window() {
-  local what=$1
+  local what=$1 want_status=${2:-0} want_end=${3:-end quit}
   python3 - "$window" <<'PYTHON' || fail "could not send WM_DELETE_WINDOW"
 import ctypes, sys
 from ctypes import c_int, c_long, c_ulong, c_void_p, c_char_p
@@ -169,9 +173,9 @@ PYTHON
   done
   [ -n "$status" ] || fail "$what: kurvix did not end within 5 s of closing the window"
   program_pid=
-  [ "$status" -eq 0 ] || fail "$what: closing the window gave exit status $status, not 0"
-  [ "$(tail -n1 "$work/trace")" = "end quit" ] || fail "$what: the trace does not end with 'end quit'"
-  echo "window_xvfb: $what: closing the window ended kurvix with exit status 0"
+  [ "$status" -eq "$want_status" ] || fail "$what: closing the window gave exit status $status, not $want_status"
+  [ "$(tail -n1 "$work/trace")" = "$want_end" ] || fail "$what: the trace does not end with '$want_end'"
+  echo "window_xvfb: $what: closing the window ended kurvix with exit status $status ($want_end)"
 }
 
 # Drawing: a Name, a formula, Draw.
@@ -260,7 +264,35 @@ mouse_session() {
   echo "window_xvfb: option M: the arrow is not part of the page"
 }
 
+# The video-mode message waits for the key that ends the program with 1;
+# closing the window there is that end too.
+error_session() {
+  start_window --scale 1 --refuse-video-mode
+  headless_page "$work/error-headless.png" --refuse-video-mode
+  window_page 1 "$work/error-window.png"
+  [ "$(differing_pixels "$work/error-window.png" "$work/error-headless.png")" = "0" ] \
+    || fail "the video-mode message differs from the headless page"
+  close_window "at the video-mode message" 1 "end error"
+
+  start_window --scale 1 --refuse-video-mode
+  # The program may be gone (and its window with it) before the key's release
+  # is sent, which xdotool reports as an error.
+  keys space 2>/dev/null || true
+  local status=
+  for _ in $(seq 100); do
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+      wait "$program_pid" && status=0 || status=$?
+      break
+    fi
+    sleep 0.05
+  done
+  program_pid=
+  [ "$status" = "1" ] || fail "a key at the video-mode message: exit status ${status:-none}, not 1"
+  echo "window_xvfb: a key at the video-mode message ended kurvix with exit status 1"
+}
+
 drawing_session 1
 drawing_session 2
 mouse_session
+error_session
 echo "window_xvfb: passed"

@@ -421,13 +421,20 @@ void WindowHost::HandleEvents(const SDL_Event& first) {
     while (SDL_PollEvent(&e)) Handle(e);
 }
 
+// The window was closed: the program ends at once.  While it waits for the key
+// that ends it after one of its own error messages, that is the error end.
+[[noreturn]] void EndByClosing() {
+    platform::program::EndRun(platform::program::ErrorEndMarked() ? platform::program::EndKind::Error
+                                                                  : platform::program::EndKind::Quit);
+}
+
 void WindowHost::Handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
-        platform::program::EndRun(platform::program::EndKind::Quit);
+        EndByClosing();
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: platform::program::EndRun(platform::program::EndKind::Quit);
+        case SDL_WINDOWEVENT_CLOSE: EndByClosing();
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
