@@ -15,7 +15,7 @@ chmod 700 "$work/xdg"
 # only X11 and Wayland are tried.
 drivers=()
 if compgen -G '/dev/dri/card*' >/dev/null; then
-  drivers=(SDL_VIDEODRIVER=x11,wayland)
+  drivers=('SDL_VIDEODRIVER=x11,wayland')
   echo "window_nodisplay: /dev/dri present, trying X11 and Wayland only"
 fi
 
