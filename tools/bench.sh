@@ -28,6 +28,8 @@ time_runs() {   # command... ; prints milliseconds per run
     end=$(date +%s%N)
     awk -v s="$start" -v e="$end" -v n="$runs" 'BEGIN { printf "%.2f", (e - s) / n / 1e6 }'
 }
+start_ms=$(time_runs "$dir/kurvix" --headless --printer "$work/k.prn")
+printf '%-58s %10s ms\n' "kurvix --headless start and end, no keys (whole process)" "$start_ms"
 kurvix_ms=$(time_runs "$dir/kurvix" --headless --clock '2026-12-19 09:05' --keys "$keys" \
     --screenshot "$work/k.png" --printer "$work/k.prn")
 printf '%-58s %10s ms\n' "kurvix --headless Draw to PNG (whole process)" "$kurvix_ms"
