@@ -280,6 +280,21 @@ TEST_F(Winatw3Test, ShowRealEndsAtTheGivenColumn) {
     EXPECT_EQ(formState.locateCode, 2);
 }
 
+TEST_F(Winatw3Test, ExponentFormAlwaysStartsSevenColumnsBeforeTheEnd) {
+    const std::pair<double, std::string> cases[] = {
+        {-0.005, " -5.0E-3"},
+        {0.00996, "  1.0E-2"},
+        {1e-100, " 1.0E-100"},   // nine characters: runs one column past the end
+        {-1e-100, "-1.0E-100"},
+    };
+    std::uint16_t row = 3;
+    for (const auto& [value, text] : cases) {
+        ShowReal(30, row, value);
+        EXPECT_EQ(support::Row(row), Blanks(23) + text) << value;
+        ++row;
+    }
+}
+
 TEST_F(Winatw3Test, ShowIntegerEndsAtTheGivenColumn) {
     const std::pair<std::int16_t, const char*> cases[] = {
         {-5, "-5"}, {0, "0"}, {14, "14"}, {32767, "32767"}, {-32768, "-32768"}};
@@ -411,6 +426,22 @@ TEST_F(Winatw3Test, OpenPanelShowsBothMarksAndItsValues) {
     EXPECT_EQ(RowFrom(6, 30), " Offset" + Blanks(13) + "5");
     ClearSubWindows();
     for (int r = 4; r <= 6; ++r) EXPECT_EQ(RowFrom(r, 30), "") << r;
+}
+
+TEST_F(Winatw3Test, PanelLinesAreBlankedOverTheirWidths) {
+    SmallForm(1);
+    SubWindowBlock& b = Panel(0, 1, 30, 4);
+    b.entries[0].label = "a";
+    b.entries[0].width = 5;
+    Locate(0, 0, 4);
+    WriteText(std::string(79, 'x'));
+    formState.level = 1;
+    DrawForm(false);
+    // Drawing blanks columnWidth - 1 = 18 columns from the mark's column.
+    EXPECT_EQ(support::Row(4), std::string(30, 'x') + "#a   0" + Blanks(12) + std::string(31, 'x'));
+    // Clearing blanks columnWidth + 2 = 21 columns.
+    ClearSubWindows();
+    EXPECT_EQ(support::Row(4), std::string(30, 'x') + Blanks(21) + std::string(28, 'x'));
 }
 
 TEST_F(Winatw3Test, NoPanelForAWindowWithoutSubWindows) {
@@ -852,6 +883,29 @@ TEST_F(Winatw3Test, LineEditorShowsPromptTextAndColouredCursor) {
     EXPECT_FALSE(CellHasColour(8, 1, 10));
 }
 
+TEST_F(Winatw3Test, LineEditorCursorOnABlankOrAtTheEndIsAnUnderscore) {
+    const std::pair<std::string, std::string> cases[] = {
+        {support::kRight + support::kRight, "P ab_cd"},   // on the blank
+        {std::string(5, '\x04'), "P ab cd_"},             // after the last byte
+    };
+    for (const auto& [keys, row] : cases) {
+        support::Boot();
+        InitWindows();
+        char text[20] = "ab cd";
+        support::Keys().SetKeys(keys);
+        bool escaped = false;
+        try {
+            EditLine(2, "P", escaped, 1, 2, text, sizeof text);
+        } catch (const platform::program::Ended&) {
+        }
+        EXPECT_EQ(support::Row(1), row) << row;
+        const int at = static_cast<int>(row.size()) - (row.back() == '_' ? 1 : 3);
+        EXPECT_TRUE(CellHasColour(at, 1, 10)) << row;
+        EXPECT_EQ(platform::console::CursorColumn(), at) << row;
+        EXPECT_EQ(std::string(text), "ab cd");
+    }
+}
+
 TEST_F(Winatw3Test, ExtendedEditKeysDropKeysTypedAhead) {
     struct FlushCase {
         std::uint8_t scan;
@@ -987,6 +1041,27 @@ TEST_F(Winatw3Test, PromptLineShowsTheHelpLineAboveThePrompt) {
     EXPECT_EQ(support::Row(1), "");
     EXPECT_EQ(support::Row(2), "");
     EXPECT_EQ(formState.locateCode, 14);
+}
+
+TEST_F(Winatw3Test, PromptWithoutHelpStandsOnTheMessageRow) {
+    WindowRecord& w = *windowTable[2];
+    w.kind = RealField;
+    w.label = "high";
+    formState.messageRow = 3;
+    for (int r = 3; r <= 4; ++r) {
+        Locate(0, 0, static_cast<std::uint16_t>(r));
+        WriteText(std::string(70, 'x'));
+    }
+    support::Keys().SetKeys("");
+    double v = 0;
+    try {
+        ReadRealEntry(w, v);
+    } catch (const platform::program::Ended&) {
+    }
+    EXPECT_EQ(support::Row(3), "high");
+    EXPECT_EQ(support::Row(4), std::string(70, 'x'));
+    EXPECT_EQ(platform::console::CursorColumn(), 5);
+    EXPECT_EQ(platform::console::CursorRow(), 3);
 }
 
 TEST_F(Winatw3Test, TextEditEscapeKeepsTheOldText) {
