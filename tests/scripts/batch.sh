@@ -27,6 +27,21 @@ cmp -s batch.png keys.png || fail "--render page differs from the key script's p
 "$kurvix" --headless --clock "$clock" --keys '{Enter}テスト{Enter}{Down*18}{Enter}' \
     --screenshot named_keys.png damped.fx || fail "named key script run failed"
 cmp -s named.png named_keys.png || fail "--name page differs from the key script's page"
+# Without FILE the settings file is KURVIX.FX when there is one: its name is
+# the default Name (with the option M as the only parameter too); without any
+# settings file it is "Kurvix".
+mkdir default && cp damped.fx default/KURVIX.FX
+for params in "" "M"; do
+    # shellcheck disable=SC2086  # no parameter or the one option
+    (cd default && "$kurvix" --render ../default.png --clock "$clock" $params) || fail "KURVIX.FX run '$params' failed"
+    # shellcheck disable=SC2086
+    (cd default && "$kurvix" --headless --clock "$clock" --keys '{Enter}KURVIX.FX{Enter}{Down*18}{Enter}' \
+        --screenshot ../default_keys.png $params) || fail "KURVIX.FX key script run '$params' failed"
+    cmp -s default.png default_keys.png || fail "KURVIX.FX '$params': the Name is not the settings file's name"
+done
+mkdir empty
+(cd empty && "$kurvix" --render ../nofile.png --text-dump ../nofile.txt --clock "$clock")
+[ "$(sed -n 4p nofile.txt)" = " Name       Kurvix" ] || fail "no settings file: Name line '$(sed -n 4p nofile.txt)'"
 
 # Every example renders and exits 0.
 for f in "$src"/examples/*.fx; do

@@ -23,6 +23,8 @@ constexpr std::uint8_t kScanDown = 0x50;
 // 18 lines below it and HardCopy 5 below Draw.
 constexpr int kNameToDraw = 18;
 constexpr int kDrawToHardCopy = 5;
+// The settings file read when the command line names none.
+constexpr const char* kDefaultSettingsFile = "KURVIX.FX";
 
 struct Keystroke {
     std::string bytes;   // one byte, or a double-byte character
@@ -204,6 +206,12 @@ std::string DefaultBatchName(const Options& options) {
         const std::string& file = options.parameters[0];
         const std::size_t slash = file.find_last_of('/');
         return slash == std::string::npos ? file : file.substr(slash + 1);
+    }
+    // Without a file name the program reads KURVIX.FX of the current
+    // directory, when there is one.
+    if (std::FILE* file = std::fopen(kDefaultSettingsFile, "rb")) {
+        std::fclose(file);
+        return kDefaultSettingsFile;
     }
     return "Kurvix";
 }

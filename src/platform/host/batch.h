@@ -19,7 +19,8 @@ namespace host {
 int RunBatch(const Options& options);
 
 // The Name typed when --name is not given: the settings file's name without
-// its folder, or "Kurvix".
+// its folder (FILE, or KURVIX.FX of the current directory when FILE is not
+// given and that file is there), or "Kurvix" when there is no settings file.
 std::string DefaultBatchName(const Options& options);
 
 }  // namespace host
