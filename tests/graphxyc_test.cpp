@@ -548,6 +548,17 @@ TEST_F(GraphxycTest, NegativeXRangeWithZeroTickVisitedByBothRuns) {
     EXPECT_EQ(CountSet(xs, 81, xs, 399), 319);   // the zero line X = 0
 }
 
+TEST_F(GraphxycTest, TickLabelsOfTheDownwardXRunStandTwoPixelsLeftOfTheUpwardOnes) {
+    Prepare(-1, 1, 0.5, -2, 4, 4);
+    graphxyc::DrawAxes(false);
+    // Run C: x = ROUND(xs) - 4 L; run D: x = ROUND(xs) - 4 L + 2.
+    EXPECT_EQ(AnkTextMismatches(RoundI(Xs(-0.5)) - 16, 406, "-0.5", 7), 0);
+    EXPECT_EQ(AnkTextMismatches(RoundI(Xs(-1)) - 8, 406, "-1", 7), 0);
+    EXPECT_EQ(AnkTextMismatches(RoundI(Xs(0.5)) - 12 + 2, 406, "0.5", 7), 0);
+    EXPECT_EQ(AnkTextMismatches(RoundI(Xs(1)) - 4 + 2, 406, "1", 7), 0);
+    EXPECT_EQ(AnkTextMismatches(RoundI(Xs(0)) - 3, 406, "0", 7), 0);
+}
+
 TEST_F(GraphxycTest, UpwardRunFarAboveZeroStartsNearItsRange) {
     // 200,000 ticks below yLow: the run starts just below 20000 by
     // multiplication and the ticks still fall on the multiples of the step.
