@@ -165,6 +165,16 @@ TEST(Options, KeysFileIsReadAsItStands) {
     EXPECT_FALSE(host::ParseOptions({"--keys-file", path.string()}, o, error));
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     EXPECT_NE(error.find("{Nope}"), std::string::npos) << error;
+
+    // The byte-order mark that some editors put at the start of a UTF-8 file
+    // is no part of the script; elsewhere U+FEFF is a character like any other.
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "\xEF\xBB\xBF" "ab";
+    }
+    ASSERT_TRUE(host::ParseOptions({"--keys-file", path.string()}, o, error)) << error;
+    EXPECT_EQ(o.keyScripts, (Args{"ab"}));
+    EXPECT_FALSE(host::ParseOptions({"--keys", "\xEF\xBB\xBF" "ab"}, o, error));
     std::filesystem::remove(path);
 }
 

@@ -181,6 +181,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 error = "--keys-file: cannot read " + Shown(v);
                 return false;
             }
+            // A byte-order mark from the editor is no part of the script.
+            if (contents.starts_with("\xEF\xBB\xBF")) contents.erase(0, 3);
             KeyScript check;
             std::string fault;
             if (!ParseKeyScript(contents, check, fault)) {
@@ -301,7 +303,8 @@ std::string HelpText() {
            "{NAME*N} {group}..{/group} {shot PATH} {dump PATH}.\n"
            "\n"
            "Exit status: 0 quit or keys ran out, 1 the program ended on its error message,\n"
-           "2 bad host options or key script.\n";
+           "2 bad host options or key script; with --render 0 the curve was drawn to its\n"
+           "end, 1 start-up ended on an error message, 3 the Draw stopped on its message.\n";
 }
 
 std::string VersionText() { return "Kurvix Ver2.4\n"; }
