@@ -428,4 +428,33 @@ TEST_F(Kurvix24Test, HardCopyTakesThePrinterSettingsOfTheForm) {
     EXPECT_FALSE(platform::mouse::Used());
 }
 
+// The last three form lines (rows 25 to 27, 24 cells each) are blanked before
+// the screen is read, so the print shows the form without them; the lines
+// above them are printed.
+TEST_F(Kurvix24Test, HardCopyLeavesTheBottomThreeFormLinesOutOfThePrint) {
+    BootSteps();
+    host.Do([] {
+            winatw3::windowTable[23]->subWindows->entries[2].yes = false;
+            winatw3::windowTable[23]->subWindows->entries[1].intValue = 0;
+        })
+        .Keys(Choose(24));
+    support::RunMain();
+    const std::string& sent = platform::printer::Sent();
+    ASSERT_EQ(sent.size(), 7u + 19u * 1926u);
+    // Factor 1, no margin: pixel (x, y) is pin y % 24 of column x in band y / 24.
+    auto printed = [&](int x, int y) {
+        const std::size_t at = 7 + static_cast<std::size_t>(y / 24) * 1926 + 5 +
+                               static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(y % 24 / 8);
+        return (static_cast<std::uint8_t>(sent[at]) >> (7 - y % 8)) & 1;
+    };
+    auto inked = [&](int row, int firstColumn, int lastColumn) {
+        int dots = 0;
+        for (int y = 16 * row; y < 16 * row + 16; ++y)
+            for (int x = 8 * firstColumn; x < 8 * lastColumn + 8; ++x) dots += printed(x, y);
+        return dots;
+    };
+    EXPECT_GT(inked(24, 0, 23), 0);   // "Guide  案内" is printed
+    for (int row = 25; row <= 27; ++row) EXPECT_EQ(inked(row, 0, 23), 0) << row;
+}
+
 }  // namespace
