@@ -28,7 +28,8 @@ void Reset();
 // Command line (host options already taken out).
 void SetParameters(std::vector<std::string> parameters);
 int ParamCount();
-// Parameter n (from 1) into buffer, cut to size - 1 bytes and zero-terminated.
+// Parameter n (from 1) into buffer, cut to size bytes; a zero follows when
+// there is room.
 void Param(int n, char* buffer, std::size_t size);
 
 // The program has shown one of its own error messages and will end: a wait
