@@ -176,6 +176,11 @@ TEST(Options, KeysFileIsReadAsItStands) {
     EXPECT_EQ(o.keyScripts, (Args{"ab"}));
     EXPECT_FALSE(host::ParseOptions({"--keys", "\xEF\xBB\xBF" "ab"}, o, error));
     std::filesystem::remove(path);
+
+    // A folder cannot be read as a script: it is not an empty one.
+    const std::string folder = testing::TempDir();
+    EXPECT_FALSE(host::ParseOptions({"--keys-file", folder}, o, error));
+    EXPECT_NE(error.find("--keys-file"), std::string::npos) << error;
 }
 
 TEST(Options, HelpNamesEveryOption) {

@@ -1,6 +1,7 @@
 #include "platform/host/options.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -111,6 +112,9 @@ bool ParseClock(std::string_view s, platform::clock::DateTime& t, std::string& f
 }
 
 bool ReadFile(const std::string& path, std::string& contents) {
+    // A folder opens like a file on Linux but has nothing to read.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream text;
