@@ -146,17 +146,23 @@ TEST(Options, FaultsGiveOneLineNamingThem) {
     }
 }
 
-TEST(Options, KeysFileIsReadAsItStands) {
+TEST(Options, KeysFileIsReadAsItStandsButForItsLastLineEnd) {
     const std::filesystem::path path =
         std::filesystem::path(testing::TempDir()) / "options_test_keys.txt";
     {
         std::ofstream out(path, std::ios::binary);
-        out << "あ{Enter}\n";
+        out << "あ{Enter}\nb\n";
     }
     host::Options o;
     std::string error;
     ASSERT_TRUE(host::ParseOptions({"--keys", "x", "--keys-file", path.string()}, o, error)) << error;
-    EXPECT_EQ(o.keyScripts, (Args{"x", "あ{Enter}\n"}));
+    EXPECT_EQ(o.keyScripts, (Args{"x", "あ{Enter}\nb"}));
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "c\r\n\n";   // only the one line end that closes the file goes
+    }
+    ASSERT_TRUE(host::ParseOptions({"--keys-file", path.string()}, o, error)) << error;
+    EXPECT_EQ(o.keyScripts, (Args{"c\r\n"}));
 
     {
         std::ofstream out(path, std::ios::binary);

@@ -187,6 +187,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             // A byte-order mark from the editor is no part of the script.
             if (contents.starts_with("\xEF\xBB\xBF")) contents.erase(0, 3);
+            // Nor is the line end that closes the file's last line: keys
+            // files are text files.  A script that wants a last line feed
+            // writes {LF}.
+            if (contents.ends_with("\r\n")) contents.resize(contents.size() - 2);
+            else if (contents.ends_with("\n")) contents.pop_back();
             KeyScript check;
             std::string fault;
             if (!ParseKeyScript(contents, check, fault)) {
