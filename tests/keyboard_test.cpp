@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 
 #include "platform/keyboard.h"
@@ -59,6 +61,8 @@ struct LineCase {
     std::string expected;   // bytes stored
     bool terminated;
 };
+// Cases show as their names in test listings.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadLineTest : public ::testing::TestWithParam<LineCase> {};
 

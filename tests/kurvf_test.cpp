@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -171,6 +173,8 @@ struct EntryCase {
     std::string entries;   // what follows the two axis blocks
     std::vector<std::pair<std::string, std::string>> expected;
 };
+// Cases show as their names in test listings.
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.label; }
 
 class KurvfEntries : public testing::TestWithParam<EntryCase> {};
 
@@ -250,6 +254,8 @@ struct AxisCase {
     double high, low, tick;
     std::string name;   // X axis name, Shift-JIS
 };
+// Cases show as their names in test listings.
+void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.label; }
 
 class KurvfAxes : public testing::TestWithParam<AxisCase> {};
 
@@ -357,6 +363,8 @@ struct ErrorCase {
     std::vector<std::string> rows;   // the console afterwards (UTF-8)
     int beeps;
 };
+// Cases show as their names in test listings.
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.label; }
 
 class KurvfErrors : public testing::TestWithParam<ErrorCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <random>
 #include <string>
@@ -44,6 +46,8 @@ struct LineCase {
     std::size_t n;
     std::vector<std::string> lines;   // what successive reads give until one fails
 };
+// Cases show as their names in test listings.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.label; }
 
 class MydskioReadLine : public testing::TestWithParam<LineCase> {};
 
@@ -97,6 +101,8 @@ struct TokenCase {
     bool atEnd;
     std::string next;   // the byte after the token
 };
+// Cases show as their names in test listings.
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.label; }
 
 class MydskioToken : public testing::TestWithParam<TokenCase> {};
 
@@ -172,6 +178,8 @@ struct NumberCase {
     bool atEnd;
     std::string next;
 };
+// Cases show as their names in test listings.
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.label; }
 
 class MydskioNumber : public testing::TestWithParam<NumberCase> {};
 
