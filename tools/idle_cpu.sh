@@ -16,27 +16,10 @@ for tool in Xvfb xdotool; do
 done
 [ -x "$kurvix" ] || { echo "idle_cpu: no program at $kurvix (make first)"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=xvfb_display.sh
+source "$root/tools/xvfb_display.sh"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "idle_cpu: Xvfb did not start"; exit 1; }
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
-unset WAYLAND_DISPLAY
+start_xvfb || { echo "idle_cpu: Xvfb did not start"; exit 1; }
 
 (cd "$work" && exec "$kurvix" "$@" 2>"$work/stderr") &
 program_pid=$!

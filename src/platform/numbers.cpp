@@ -78,6 +78,23 @@ bool Increment(std::string& digits) {
     return true;
 }
 
+// A text read byte by byte; past its end every byte reads as 0.
+struct Reader {
+    std::string_view text;
+    std::size_t i = 0;
+    unsigned char At(std::size_t k) const {
+        return k < text.size() ? static_cast<unsigned char>(text[k]) : 0;
+    }
+    unsigned char Here() const { return At(i); }
+    // The front both number forms share: blanks, then an optional sign.
+    bool SkipBlanksAndSign() {
+        while (Here() == ' ') ++i;
+        const bool negative = Here() == '-';
+        if (Here() == '+' || Here() == '-') ++i;
+        return negative;
+    }
+};
+
 std::string PadLeft(std::string text, int width) {
     if (width > 0 && text.size() < static_cast<std::size_t>(width))
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
@@ -88,18 +105,10 @@ std::string PadLeft(std::string text, int width) {
 
 bool TextToReal(std::string_view text, double& value) {
     KeepFlags keep;
-    const std::size_t n = text.size();
-    auto at = [&](std::size_t i) -> unsigned char {
-        return i < n ? static_cast<unsigned char>(text[i]) : 0;
-    };
-    std::size_t i = 0;
-    while (at(i) == ' ') ++i;
-
-    bool negative = false;
-    if (at(i) == '+' || at(i) == '-') {
-        negative = at(i) == '-';
-        ++i;
-    }
+    Reader reader{text};
+    const bool negative = reader.SkipBlanksAndSign();
+    std::size_t i = reader.i;
+    auto at = [&](std::size_t k) { return reader.At(k); };
     std::string digits;          // all mantissa digits, the point left out
     long fractionDigits = 0;
     bool point = false;
@@ -232,16 +241,10 @@ std::string FormatExponent(double v, int digits, int width) {
 
 bool TextToCardinal(std::string_view text, std::uint16_t& value) {
     const std::size_t n = text.size();
-    auto at = [&](std::size_t i) -> unsigned char {
-        return i < n ? static_cast<unsigned char>(text[i]) : 0;
-    };
-    std::size_t i = 0;
-    while (at(i) == ' ') ++i;
-    bool negative = false;
-    if (at(i) == '+' || at(i) == '-') {
-        negative = at(i) == '-';
-        ++i;
-    }
+    Reader reader{text};
+    const bool negative = reader.SkipBlanksAndSign();
+    std::size_t i = reader.i;
+    auto at = [&](std::size_t k) { return reader.At(k); };
     if (!IsDigit(at(i))) return false;
     unsigned long result = 0;
     while (IsDigit(at(i))) {

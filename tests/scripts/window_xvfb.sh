@@ -14,16 +14,8 @@ for tool in Xvfb xdotool import convert compare python3; do
   command -v "$tool" >/dev/null || { echo "window_xvfb: $tool is missing (tools/install-deps.sh)"; exit 1; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../../tools/xvfb_display.sh
+source "$2/tools/xvfb_display.sh"
 
 fail() {
   echo "window_xvfb: $*"
@@ -31,19 +23,7 @@ fail() {
   exit 1
 }
 
-# A display of its own: Xvfb picks a free number and writes it to fd 3 once it
-# accepts connections, so parallel runs do not clash.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-  sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display number"
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
-unset WAYLAND_DISPLAY
+start_xvfb || fail "Xvfb did not start"
 export SDL_VIDEODRIVER=x11
 xdotool getdisplaygeometry >/dev/null || fail "the display $DISPLAY does not answer"
 

@@ -1,0 +1,33 @@
+# Sourced by the scripts that run the window under Xvfb.  Gives them a work
+# folder ($work), the variables $xvfb_pid and $program_pid that the cleanup on
+# exit kills, and start_xvfb, which starts a display of its own and exports
+# DISPLAY: Xvfb picks a free number and writes it to fd 3 once it accepts
+# connections, so parallel runs do not clash.  start_xvfb returns 1 (after
+# showing Xvfb's log) when no display came up.
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+xvfb_cleanup() {
+  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap xvfb_cleanup EXIT
+
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ ! -s "$work/display" ]; then
+    cat "$work/xvfb.log"
+    return 1
+  fi
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
+  unset WAYLAND_DISPLAY
+}
