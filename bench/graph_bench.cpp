@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "calc/calcgrap.h"
-#include "calc/calexpr.h"
-#include "graph/graphxyc.h"
+#include "calc/plot_function.h"
+#include "calc/expression.h"
+#include "graph/graph.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/probe.h"
+#include "platform/observer.h"
 #include "platform/text.h"
-#include "settings/kurvwi.h"
+#include "settings/plot_settings.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ public:
 };
 
 // Counts what a drawing did.
-class Counter : public platform::probe::Listener {
+class Counter : public platform::observer::Listener {
 public:
     void Notice(std::string_view) override { ++notices; }
     void Sample(int, double, double, bool, bool visible, std::uint8_t) override {
@@ -35,8 +35,8 @@ public:
     int notices = 0, samples = 0, visibleSamples = 0;
 };
 
-kurvwi::PlotSettings HeaviestSettings() {
-    kurvwi::PlotSettings s{};
+settings::PlotSettings HeaviestSettings() {
+    settings::PlotSettings s{};
     s.formula = "-9987.5+A*0.01+B*0.01+C*0.01+D*0.01+P*0.5";
     // X: 100 intervals of 0.25, labels such as 9975.25 (not a whole step).
     s.xLow = 9975;
@@ -51,13 +51,13 @@ kurvwi::PlotSettings HeaviestSettings() {
     s.yName = platform::Sj("振幅 ｙ［ｍｍ］");
     s.curveColor = 14;
     s.grid = true;
-    const char* expressions[kurvwi::kCoefficientCount] = {
+    const char* expressions[settings::kCoefficientCount] = {
         "Sin(X)",     "A*0.5+Cos(X)", "A*B+1",       "C*0.5-B",     "Sqrt(X)*0.01+D",
         "E*0.9+Ln(X)", "F-E*0.5",     "G*0.5+Exp(A)", "H*0.1+Tan(X*0.01)", "I*0.5+Sinh(A)",
         "J*0.5+Cosh(B)", "K*0.5+ATan(X)", "L*0.5+Log(X)", "M*0.5+Erf(A)", "N*0.5+A*B",
         "O*0.2+Sin(X*3)",
     };
-    for (int i = 0; i < kurvwi::kCoefficientCount; ++i) {
+    for (int i = 0; i < settings::kCoefficientCount; ++i) {
         s.coefficients[i].name = std::string(1, static_cast<char>('A' + i));
         s.coefficients[i].expression = expressions[i];
     }
@@ -67,22 +67,22 @@ kurvwi::PlotSettings HeaviestSettings() {
 void BM_HeaviestPlotFunction(benchmark::State& state) {
     AnswerHost host;
     Counter counter;
-    const kurvwi::PlotSettings prepared = HeaviestSettings();
+    const settings::PlotSettings prepared = HeaviestSettings();
     // The error-function table is built once, by the first drawing that needs it.
-    calexpr::InitExpressionEngine();
+    calc::InitExpressionEngine();
     for (auto _ : state) {
         state.PauseTiming();
         platform::MachineConfig config;
         config.host = &host;
         platform::ResetMachine(config);
-        graphxyc::InitGraphState();
-        kurvwi::plotSettings = prepared;
+        graph::InitGraphState();
+        settings::plotSettings = prepared;
         counter = Counter{};
-        platform::probe::SetListener(&counter);
+        platform::observer::SetListener(&counter);
         state.ResumeTiming();
-        calcgrap::PlotFunction();
+        calc::PlotFunction();
     }
-    platform::probe::SetListener(nullptr);
+    platform::observer::SetListener(nullptr);
     state.counters["samples"] = counter.samples;
     state.counters["visible"] = counter.visibleSamples;
     state.counters["notices"] = counter.notices;

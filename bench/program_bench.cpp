@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "calc/calexpr.h"
-#include "graph/graphxyc.h"
-#include "graph/hardcpts.h"
-#include "platform/host/png.h"
+#include "calc/expression.h"
+#include "graph/graph.h"
+#include "graph/hardcopy.h"
+#include "hosts/png_file.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/printer.h"
-#include "platform/program.h"
-#include "settings/kurvf.h"
-#include "settings/kurvwi.h"
-#include "shell/kurvix24.h"
-#include "win/winatw3.h"
+#include "platform/dos_process.h"
+#include "settings/settings_file.h"
+#include "settings/plot_settings.h"
+#include "shell/shell.h"
+#include "form/window_table.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ public:
     explicit ScriptHost(std::string keys) : keys_(std::move(keys)) {}
     void Idle() override {
         if (!platform::keyboard::BufferEmpty()) return;
-        if (pos_ >= keys_.size()) platform::program::EndRun(platform::program::EndKind::Keys);
+        if (pos_ >= keys_.size()) platform::process::EndRun(platform::process::EndKind::Keys);
         const auto c = static_cast<std::uint8_t>(keys_[pos_++]);
         if (c == 0 && pos_ < keys_.size()) platform::keyboard::TypeExtended(static_cast<std::uint8_t>(keys_[pos_++]));
         else platform::keyboard::TypeByte(c);
@@ -62,8 +62,8 @@ void BM_HeadlessDrawToPng(benchmark::State& state) {
     for (auto _ : state) {
         ScriptHost host(DrawKeys());
         Boot(&host);
-        platform::RunProgram(kurvix24::Main);
-        host::WritePagePng(path);
+        platform::RunProgram(shell::Main);
+        hosts::WritePagePng(path);
     }
 }
 BENCHMARK(BM_HeadlessDrawToPng)->Unit(benchmark::kMillisecond);
@@ -71,12 +71,12 @@ BENCHMARK(BM_HeadlessDrawToPng)->Unit(benchmark::kMillisecond);
 void BM_HardCopy(benchmark::State& state) {
     ScriptHost host(DrawKeys());
     Boot(&host);
-    platform::RunProgram(kurvix24::Main);   // leaves the drawn page
+    platform::RunProgram(shell::Main);   // leaves the drawn page
     const auto factor = static_cast<std::uint16_t>(state.range(0));
     std::size_t bytes = 0;
     for (auto _ : state) {
         platform::printer::Reset();
-        hardcpts::VGAHardCopy('E', 0, 639, 0, 455, 39, 5, factor);
+        graph::VGAHardCopy('E', 0, 639, 0, 455, 39, 5, factor);
         bytes = platform::printer::Sent().size();
     }
     state.counters["bytes"] = static_cast<double>(bytes);

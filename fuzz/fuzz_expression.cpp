@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::string input;
     input.assign(reinterpret_cast<const char*>(data), size);
     platform::RunProgram([] {
-        kurvwi::Coefficient (&table)[kurvwi::kCoefficientCount] = kurvwi::plotSettings.coefficients;
+        settings::Coefficient (&table)[settings::kCoefficientCount] = settings::plotSettings.coefficients;
         const char* names[] = {"A", "B", "SIN", "c_1"};
         for (int i = 0; i < 4; ++i) {
             table[i].name = names[i];
@@ -27,16 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(text.bytes, input.data(), input.size() < 89 ? input.size() : 89);
         platform::Text<89> message;
         bool ok = false;
-        char code[calexpr::kFormulaCodeSize];
-        calexpr::CompileExpression(text, table, message, ok, code, sizeof code);
-        calexpr::ErrorBits bits = 0;
+        char code[calc::kFormulaCodeSize];
+        calc::CompileExpression(text, table, message, ok, code, sizeof code);
+        calc::ErrorBits bits = 0;
         for (double x : kXs) {
             double value = 0;
             bool evalOk = false;
-            if (ok) calexpr::EvaluateCode(code, sizeof code, table, x, value, evalOk, bits);
-            char raw[calexpr::kCoefficientCodeSize];
+            if (ok) calc::EvaluateCode(code, sizeof code, table, x, value, evalOk, bits);
+            char raw[calc::kCoefficientCodeSize];
             std::memcpy(raw, text.bytes, sizeof raw);
-            calexpr::EvaluateCode(raw, sizeof raw, table, x, value, evalOk, bits);
+            calc::EvaluateCode(raw, sizeof raw, table, x, value, evalOk, bits);
         }
     });
     return 0;

@@ -6,6 +6,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static fuzzing::BoundedKeys keys;
     keys.Set(data, size, 400);
     fuzzing::Boot(&keys);
-    platform::RunProgram(kurvix24::Main);
+    platform::RunProgram(shell::Main);
     return 0;
 }

@@ -1,7 +1,7 @@
 // The settings-file reader on any file content.
 #include "fuzz_support.h"
 #include "platform/files.h"
-#include "settings/kurvf.h"
+#include "settings/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzzing::BoundedKeys keys;
@@ -9,10 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::Boot(&keys);
     platform::files::Provide("KURVIX.FX", std::string(reinterpret_cast<const char*>(data), size));
     platform::RunProgram([] {
-        kurvf::LoadSettingsFile();
-        kurvwi::SetVersionText("Ver2.4");
-        kurvwi::BuildMainForm(true);
-        kurvwi::CollectSettings();
+        settings::LoadSettingsFile();
+        settings::SetVersionText("Ver2.4");
+        settings::BuildMainForm(true);
+        settings::CollectSettings();
     });
     return 0;
 }

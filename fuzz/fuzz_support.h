@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "calc/calexpr.h"
+#include "calc/expression.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/program.h"
-#include "settings/kurvwi.h"
-#include "shell/kurvix24.h"
+#include "platform/dos_process.h"
+#include "settings/plot_settings.h"
+#include "shell/shell.h"
 
 namespace fuzzing {
 
@@ -26,7 +26,7 @@ public:
     }
     void Idle() override {
         if (!platform::keyboard::BufferEmpty()) return;
-        if (pos_ >= size_ || left_ == 0) platform::program::EndRun(platform::program::EndKind::Keys);
+        if (pos_ >= size_ || left_ == 0) platform::process::EndRun(platform::process::EndKind::Keys);
         --left_;
         const std::uint8_t c = data_[pos_++];
         if (c == 0 && pos_ < size_) platform::keyboard::TypeExtended(data_[pos_++]);
@@ -44,7 +44,7 @@ inline void Boot(platform::Host* host, std::vector<std::string> params = {}) {
     config.clock = platform::clock::DateTime{2026, 12, 19, 9, 5, 0};
     config.host = host;
     platform::ResetMachine(config);
-    kurvix24::StartModules();
+    shell::StartModules();
 }
 
 }  // namespace fuzzing

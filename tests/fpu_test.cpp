@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/fpu.h"
 #include "platform/machine.h"
-#include "platform/program.h"
+#include "platform/dos_process.h"
 
 namespace fpu = platform::fpu;
 
@@ -174,7 +174,7 @@ void OverflowWithoutHandler() {
 TEST(FpuDefaultTest, WithoutHandlerTheProgramEndsWithItsMessage) {
     platform::ResetMachine(platform::MachineConfig{});
     platform::RunResult result = platform::RunProgram(OverflowWithoutHandler);
-    EXPECT_EQ(result.kind, platform::program::EndKind::Error);
+    EXPECT_EQ(result.kind, platform::process::EndKind::Error);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(platform::console::RowText(0), "Process Terminated By Floating Point Exception");
     platform::ResetMachine(platform::MachineConfig{});

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/keyboard.h"
-#include "platform/program.h"
+#include "platform/dos_process.h"
 #include "support.h"
 
 using namespace platform;
@@ -40,17 +40,17 @@ TEST(KeyboardTest, E0FirstCodeReadsAsZero) {
 TEST(KeyboardTest, RunEndsWhenScriptRunsOut) {
     support::Boot({}, "");
     auto r = platform::RunProgram([] { keyboard::ReadKey(); });
-    EXPECT_EQ(r.kind, program::EndKind::Keys);
+    EXPECT_EQ(r.kind, process::EndKind::Keys);
     EXPECT_EQ(r.status, 0);
 }
 
 TEST(KeyboardTest, RunOutAfterErrorMessageIsAnErrorEnd) {
     support::Boot({}, "");
     auto r = platform::RunProgram([] {
-        program::MarkErrorEnd();
+        process::MarkErrorEnd();
         keyboard::ReadKey();
     });
-    EXPECT_EQ(r.kind, program::EndKind::Error);
+    EXPECT_EQ(r.kind, process::EndKind::Error);
     EXPECT_EQ(r.status, 1);
 }
 

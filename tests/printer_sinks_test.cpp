@@ -1,5 +1,5 @@
 // The printer sinks: the file or device, and the virtual 24-pin printer.
-#include "platform/host/printer_sinks.h"
+#include "hosts/printer_sinks.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/virtual_printer.h"
+#include "hosts/virtual_printer.h"
 
 namespace {
 
-using host::VirtualPrinter;
+using hosts::VirtualPrinter;
 using std::string;
 
 string Bytes(std::initializer_list<int> bytes) {
@@ -212,7 +212,7 @@ TEST_F(PrinterSinksFile, TruncatedAtTheFirstByteThenAppended) {
     const std::filesystem::path path = dir_ / "KURVIX.PRN";
     std::ofstream(path) << "an older print";
     {
-        auto sink = host::MakePrinterSink(path.string());
+        auto sink = hosts::MakePrinterSink(path.string());
         sink->Flush();
         EXPECT_EQ(Read(path), "an older print");   // nothing arrived yet
         Send(*sink, Bytes({0x0A, 0x1B, 0x40}));
@@ -225,7 +225,7 @@ TEST_F(PrinterSinksFile, TruncatedAtTheFirstByteThenAppended) {
     }
     EXPECT_EQ(Read(path), Bytes({0x0A, 0x1B, 0x40, 0x00, 0xFF, 'x'}));
     // The next run starts the file again.
-    auto sink = host::MakePrinterSink(path.string());
+    auto sink = hosts::MakePrinterSink(path.string());
     Send(*sink, "y");
     sink->Flush();
     EXPECT_EQ(Read(path), "y");
@@ -233,7 +233,7 @@ TEST_F(PrinterSinksFile, TruncatedAtTheFirstByteThenAppended) {
 
 TEST_F(PrinterSinksFile, UnopenablePathGivesOneMessage) {
     const string path = (dir_ / "no such folder" / "KURVIX.PRN").string();
-    auto sink = host::MakePrinterSink(path);
+    auto sink = hosts::MakePrinterSink(path);
     testing::internal::CaptureStderr();
     Send(*sink, string(1000, 'a'));
     sink->Flush();
@@ -248,7 +248,7 @@ TEST_F(PrinterSinksFile, UnopenablePathGivesOneMessage) {
 
 TEST_F(PrinterSinksFile, PngPathIsTheVirtualPrinter) {
     const std::filesystem::path path = dir_ / "out.png";
-    auto sink = host::MakePrinterSink(path.string());
+    auto sink = hosts::MakePrinterSink(path.string());
     sink->Flush();
     EXPECT_FALSE(std::filesystem::exists(path));   // nothing printed yet
     Send(*sink, Bytes({0x1B, 0x40, 0x1B, 0x33, 0x18}) + string(3, ' ') + Image(39, {kTop, kBlank}) + "\n");
@@ -280,7 +280,7 @@ TEST_F(PrinterSinksFile, PngPathIsTheVirtualPrinter) {
 
 TEST_F(PrinterSinksFile, UnwritablePngGivesOneMessage) {
     const string path = (dir_ / "no such folder" / "out.png").string();
-    auto sink = host::MakePrinterSink(path);
+    auto sink = hosts::MakePrinterSink(path);
     testing::internal::CaptureStderr();
     Send(*sink, "\n");
     sink->Flush();

@@ -2,12 +2,12 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/program.h"
+#include "platform/dos_process.h"
 #include "platform/speaker.h"
 #include "platform/text.h"
 #include "platform/vga.h"
-#include "settings/kurvwi.h"
-#include "shell/kurvix24.h"
+#include "settings/plot_settings.h"
+#include "shell/shell.h"
 
 namespace support {
 
@@ -18,7 +18,7 @@ KeyHost host;
 void KeyHost::Idle() {
     ++idleCount;
     if (!platform::keyboard::BufferEmpty()) return;
-    if (pos_ >= keys_.size()) platform::program::EndRun(platform::program::EndKind::Keys);
+    if (pos_ >= keys_.size()) platform::process::EndRun(platform::process::EndKind::Keys);
     const auto c = static_cast<std::uint8_t>(keys_[pos_]);
     if (c == 0 && pos_ + 1 < keys_.size()) {
         platform::keyboard::TypeExtended(static_cast<std::uint8_t>(keys_[pos_ + 1]));
@@ -53,9 +53,9 @@ void Boot(std::vector<std::string> params, std::string keys) {
 
 KeyHost& Keys() { return host; }
 
-platform::RunResult RunMain() { return platform::RunProgram(kurvix24::Main); }
+platform::RunResult RunMain() { return platform::RunProgram(shell::Main); }
 
-void ResetModules() { kurvix24::StartModules(); }
+void ResetModules() { shell::StartModules(); }
 
 std::string Row(int row) { return platform::SjisToUtf8(platform::console::RowText(row)); }
 std::string Screen() { return platform::console::TextDump(); }

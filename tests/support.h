@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/host.h"
+#include "platform/host_interface.h"
 #include "platform/machine.h"
 
 namespace support {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/program.h"
+#include "platform/dos_process.h"
 
 namespace platform::files {
 
@@ -36,8 +36,8 @@ void Fail(int error) {
         console::WriteString("File error ");
         console::WriteInt(error, 0);
         console::WriteLineEnd();
-        program::MarkErrorEnd();
-        program::End();
+        process::MarkErrorEnd();
+        process::End();
     }
 }
 

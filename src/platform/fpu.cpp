@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/console.h"
-#include "platform/program.h"
+#include "platform/dos_process.h"
 
 namespace platform::fpu {
 
@@ -26,8 +26,8 @@ void Deliver(int code) {
     Handler h = state.handler;
     if (h == nullptr) {
         console::WriteString("Process Terminated By Floating Point Exception");
-        program::MarkErrorEnd();
-        program::End();
+        process::MarkErrorEnd();
+        process::End();
     }
     h(kSignal, code);
     // Whatever the handler computed on its own (console, keyboard) is not

@@ -3,9 +3,9 @@
 #include <deque>
 
 #include "platform/console.h"
-#include "platform/host.h"
+#include "platform/host_interface.h"
 #include "platform/printer.h"
-#include "platform/program.h"
+#include "platform/dos_process.h"
 #include "platform/text.h"
 
 namespace platform::keyboard {
@@ -27,7 +27,7 @@ void Idle() {
     // Whatever the printer received is brought up to date while the program waits.
     printer::Flush();
     Host* host = CurrentHost();
-    if (host == nullptr) program::EndRun(program::EndKind::Keys);
+    if (host == nullptr) process::EndRun(process::EndKind::Keys);
     host->Idle();
 }
 

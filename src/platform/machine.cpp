@@ -5,7 +5,7 @@
 #include "platform/fpu.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/probe.h"
+#include "platform/observer.h"
 #include "platform/speaker.h"
 #include "platform/trace.h"
 #include "platform/vga.h"
@@ -27,22 +27,22 @@ void ResetMachine(const MachineConfig& config) {
     speaker::Reset();
     fpu::Reset();
     trace::Reset();
-    program::Reset();
-    program::SetParameters(config.parameters);
-    probe::SetListener(nullptr);
+    process::Reset();
+    process::SetParameters(config.parameters);
+    observer::SetListener(nullptr);
     SetHost(config.host);
 }
 
 RunResult RunProgram(void (*entry)()) {
-    program::EndKind kind = program::EndKind::Quit;
+    process::EndKind kind = process::EndKind::Quit;
     try {
         entry();
-    } catch (const program::Ended& ended) {
+    } catch (const process::Ended& ended) {
         kind = ended.kind;
     }
     printer::Flush();
-    trace::Line(std::string("end ") + program::EndName(kind));
-    return RunResult{kind, program::ExitStatus(kind)};
+    trace::Line(std::string("end ") + process::EndName(kind));
+    return RunResult{kind, process::ExitStatus(kind)};
 }
 
 }  // namespace platform

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/host.h"
+#include "platform/host_interface.h"
 #include "platform/printer.h"
-#include "platform/program.h"
+#include "platform/dos_process.h"
 
 namespace platform {
 
@@ -28,7 +28,7 @@ struct MachineConfig {
 void ResetMachine(const MachineConfig& config);
 
 struct RunResult {
-    program::EndKind kind;
+    process::EndKind kind;
     int status;
 };
 // Runs entry until it returns (Quit) or the program or host ends the run.

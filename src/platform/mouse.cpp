@@ -1,6 +1,6 @@
 #include "platform/mouse.h"
 
-#include "platform/host.h"
+#include "platform/host_interface.h"
 
 namespace platform::mouse {
 

@@ -1,6 +1,6 @@
 #include "platform/speaker.h"
 
-#include "platform/host.h"
+#include "platform/host_interface.h"
 #include "platform/trace.h"
 
 namespace platform::speaker {

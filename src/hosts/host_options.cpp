@@ -1,0 +1,321 @@
+#include "hosts/host_options.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string_view>
+
+#include "hosts/key_script.h"
+#include "platform/mouse.h"
+
+namespace hosts {
+
+namespace {
+
+enum class Takes { Nothing, Value };
+
+struct OptionInfo {
+    const char* name;
+    Takes takes;
+};
+
+constexpr OptionInfo kOptions[] = {
+    {"--headless", Takes::Nothing},   {"--keys", Takes::Value},
+    {"--keys-file", Takes::Value},    {"--screenshot", Takes::Value},
+    {"--text-dump", Takes::Value},    {"--printer", Takes::Value},
+    {"--clock", Takes::Value},        {"--trace", Takes::Value},
+    {"--mouse-buttons", Takes::Value}, {"--refuse-video-mode", Takes::Nothing},
+    {"--scale", Takes::Value},        {"--fullscreen", Takes::Nothing},
+    {"--mute", Takes::Nothing},       {"--help", Takes::Nothing},
+    {"--version", Takes::Nothing},    {"--render", Takes::Value},
+    {"--name", Takes::Value},         {"--print", Takes::Value},
+    {"--report", Takes::Value},
+};
+
+const OptionInfo* FindOption(std::string_view name) {
+    for (const OptionInfo& info : kOptions) {
+        if (name == info.name) return &info;
+    }
+    return nullptr;
+}
+
+// An argument fit for a one-line message.
+std::string Shown(std::string_view s) {
+    std::string out;
+    for (char c : s.substr(0, 60)) {
+        const auto b = static_cast<std::uint8_t>(c);
+        out += (b < 0x20 || b == 0x7F) ? '?' : c;
+    }
+    if (s.size() > 60) out += "...";
+    return out;
+}
+
+// A whole decimal number in [lo, hi], with an optional minus sign.
+bool ParseInt(std::string_view s, long lo, long hi, long& value) {
+    bool negative = false;
+    if (!s.empty() && s[0] == '-') {
+        negative = true;
+        s.remove_prefix(1);
+    }
+    if (s.empty() || s.size() > 9) return false;
+    long n = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (negative) n = -n;
+    if (n < lo || n > hi) return false;
+    value = n;
+    return true;
+}
+
+bool Digits(std::string_view s, int& value) {
+    long n = 0;
+    if (s.empty() || s[0] == '-' || !ParseInt(s, 0, 9999, n)) return false;
+    value = static_cast<int>(n);
+    return true;
+}
+
+bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// 'YYYY-MM-DD HH:MM', a date the PC's clock can hold (1980 to 2099).
+bool ParseClock(std::string_view s, platform::clock::DateTime& t, std::string& fault) {
+    if (s.size() != 16 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' ||
+        !Digits(s.substr(0, 4), t.year) || !Digits(s.substr(5, 2), t.month) ||
+        !Digits(s.substr(8, 2), t.day) || !Digits(s.substr(11, 2), t.hour) ||
+        !Digits(s.substr(14, 2), t.minute)) {
+        fault = "expected 'YYYY-MM-DD HH:MM'";
+        return false;
+    }
+    t.second = 0;
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (t.year < 1980 || t.year > 2099) {
+        fault = "the year must be 1980 to 2099";
+        return false;
+    }
+    if (t.month < 1 || t.month > 12) {
+        fault = "no such month";
+        return false;
+    }
+    const int days = kDays[t.month - 1] + (t.month == 2 && LeapYear(t.year) ? 1 : 0);
+    if (t.day < 1 || t.day > days) {
+        fault = "no such day";
+        return false;
+    }
+    if (t.hour > 23 || t.minute > 59) {
+        fault = "no such time";
+        return false;
+    }
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& contents) {
+    // A folder opens like a file on Linux but has nothing to read.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return false;
+    contents = text.str();
+    return true;
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+    Options result;
+    bool gotName = false, gotPrint = false, gotReport = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
+            result.parameters.push_back(arg);
+            continue;
+        }
+        // "--name=value" is the same as "--name value".
+        std::string_view name = arg;
+        std::optional<std::string> value;
+        const std::size_t equals = arg.find('=');
+        if (equals != std::string::npos) {
+            name = std::string_view(arg).substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        const OptionInfo* info = FindOption(name);
+        if (info == nullptr) {
+            error = "unknown option " + Shown(arg) + " (see --help)";
+            return false;
+        }
+        const std::string option(name);
+        if (info->takes == Takes::Nothing) {
+            if (value) {
+                error = "option " + option + " takes no value";
+                return false;
+            }
+        } else if (!value) {
+            if (i + 1 >= args.size()) {
+                error = "option " + option + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        const std::string v = value.value_or("");
+        const auto needPath = [&]() {
+            if (!v.empty()) return true;
+            error = "option " + option + " needs a path, not an empty text";
+            return false;
+        };
+
+        if (option == "--headless") {
+            result.headless = true;
+        } else if (option == "--keys") {
+            KeyScript check;
+            std::string fault;
+            if (!ParseKeyScript(v, check, fault)) {
+                error = "--keys: " + fault;
+                return false;
+            }
+            result.keyScripts.push_back(v);
+        } else if (option == "--keys-file") {
+            if (!needPath()) return false;
+            std::string contents;
+            if (!ReadFile(v, contents)) {
+                error = "--keys-file: cannot read " + Shown(v);
+                return false;
+            }
+            // A byte-order mark from the editor is no part of the script.
+            if (contents.starts_with("\xEF\xBB\xBF")) contents.erase(0, 3);
+            // Nor is the line end that closes the file's last line: keys
+            // files are text files.  A script that wants a last line feed
+            // writes {LF}.
+            if (contents.ends_with("\r\n")) contents.resize(contents.size() - 2);
+            else if (contents.ends_with("\n")) contents.pop_back();
+            KeyScript check;
+            std::string fault;
+            if (!ParseKeyScript(contents, check, fault)) {
+                error = "--keys-file " + Shown(v) + ": " + fault;
+                return false;
+            }
+            result.keyScripts.push_back(std::move(contents));
+        } else if (option == "--screenshot") {
+            if (!needPath()) return false;
+            result.screenshotPath = v;
+        } else if (option == "--text-dump") {
+            if (!needPath()) return false;
+            result.textDumpPath = v;
+        } else if (option == "--printer") {
+            if (!needPath()) return false;
+            result.printerPath = v;
+        } else if (option == "--clock") {
+            platform::clock::DateTime t{};
+            std::string fault;
+            if (!ParseClock(v, t, fault)) {
+                error = "--clock: bad date and time '" + Shown(v) + "': " + fault;
+                return false;
+            }
+            result.clock = t;
+        } else if (option == "--trace") {
+            if (!needPath()) return false;
+            result.tracePath = v;
+        } else if (option == "--mouse-buttons") {
+            long n = 0;
+            if (v == "none") {
+                result.mouseButtons = platform::mouse::kNoDriver;
+            } else if (ParseInt(v, -32768, 32767, n)) {
+                result.mouseButtons = static_cast<int>(n);
+            } else {
+                error = "--mouse-buttons: bad value '" + Shown(v) + "' (a number or none)";
+                return false;
+            }
+        } else if (option == "--refuse-video-mode") {
+            result.refuseVideoMode = true;
+        } else if (option == "--scale") {
+            long n = 0;
+            if (!ParseInt(v, 1, 8, n)) {
+                error = "--scale: bad value '" + Shown(v) + "' (a whole number from 1 to 8)";
+                return false;
+            }
+            result.scale = static_cast<int>(n);
+        } else if (option == "--fullscreen") {
+            result.fullscreen = true;
+        } else if (option == "--mute") {
+            result.mute = true;
+        } else if (option == "--help") {
+            result.help = true;
+        } else if (option == "--version") {
+            result.version = true;
+        } else if (option == "--render") {
+            if (!needPath()) return false;
+            result.renderPath = v;
+        } else if (option == "--name") {
+            result.renderName = v;
+            gotName = true;
+        } else if (option == "--print") {
+            if (!needPath()) return false;
+            result.printPath = v;
+            gotPrint = true;
+        } else if (option == "--report") {
+            if (!needPath()) return false;
+            result.reportPath = v;
+            gotReport = true;
+        }
+    }
+    if (result.renderPath.empty()) {
+        const char* lone = gotName ? "--name" : gotPrint ? "--print" : gotReport ? "--report" : nullptr;
+        if (lone != nullptr) {
+            error = std::string("option ") + lone + " belongs to --render";
+            return false;
+        }
+    } else if (!result.keyScripts.empty()) {
+        error = "--render works the program itself: it cannot be used with --keys or --keys-file";
+        return false;
+    }
+    options = std::move(result);
+    return true;
+}
+
+std::string HelpText() {
+    return "Usage: kurvix [HOST OPTIONS] [FILE] [M]\n"
+           "       kurvix --render OUT.png [--name TEXT] [--print PATH] [--report PATH]\n"
+           "              [HOST OPTIONS] [FILE]\n"
+           "\n"
+           "Kurvix plots y = f(X) on an emulated 640 x 480 VGA screen.  FILE is a settings\n"
+           "file (default KURVIX.FX); M uses the mouse.\n"
+           "\n"
+           "Host options:\n"
+           "  --headless               no window and no sound; the screen lives in memory\n"
+           "  --keys TEXT              a key script (may be given several times)\n"
+           "  --keys-file PATH         a key script read from a UTF-8 file\n"
+           "  --screenshot PATH        when the run ends, write the screen as a PNG\n"
+           "  --text-dump PATH         when the run ends, write the console's text grid\n"
+           "  --printer PATH           where the printer's bytes go (default KURVIX.PRN;\n"
+           "                           a path ending in .png renders them at 180 dpi)\n"
+           "  --clock 'YYYY-MM-DD HH:MM'  the date and time the program reads\n"
+           "  --trace PATH             a line per beep, and how the run ended\n"
+           "  --mouse-buttons N|none   buttons the mouse driver reports (default 2)\n"
+           "  --refuse-video-mode      the graphics library refuses video mode 18\n"
+           "  --scale N                window size factor (1 to 8)\n"
+           "  --fullscreen             full screen window\n"
+           "  --mute                   no sound\n"
+           "  --help, --version        print and exit\n"
+           "\n"
+           "Batch rendering:\n"
+           "  --render OUT.png         draw the settings and write the page as a PNG\n"
+           "  --name TEXT              the Name typed before Draw\n"
+           "  --print PATH             a HardCopy into PATH after the Draw\n"
+           "  --report PATH            a text report of the Draw\n"
+           "\n"
+           "Key scripts: characters are typed as they stand; {Enter} {LF} {Esc} {Bksp}\n"
+           "{Tab} {Up} {Down} {Left} {Right} {Del} {Ctrl-A}..{Ctrl-Z} {xHH} {ext HH} {{\n"
+           "{NAME*N} {group}..{/group} {shot PATH} {dump PATH}.\n"
+           "\n"
+           "Exit status: 0 quit or keys ran out, 1 the program ended on its error message,\n"
+           "2 bad host options or key script; with --render 0 the curve was drawn to its\n"
+           "end, 1 start-up ended on an error message, 3 the Draw stopped on its message.\n";
+}
+
+std::string VersionText() { return "Kurvix Ver2.4\n"; }
+
+}  // namespace hosts

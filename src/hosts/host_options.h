@@ -1,0 +1,43 @@
+// The host options of the command line (those beginning with "--"), taken out
+// before the program sees its parameters.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace hosts {
+
+struct Options {
+    bool headless = false;
+    std::vector<std::string> keyScripts;      // --keys TEXT / --keys-file PATH, in order (file contents)
+    std::string screenshotPath;               // --screenshot
+    std::string textDumpPath;                 // --text-dump
+    std::string printerPath = "KURVIX.PRN";   // --printer
+    std::optional<platform::clock::DateTime> clock;   // --clock
+    std::string tracePath;                    // --trace
+    int mouseButtons = 2;                     // --mouse-buttons N; 0x7FFF for "none"
+    bool refuseVideoMode = false;             // --refuse-video-mode
+    int scale = 0;                            // --scale N; 0: largest that fits, at most 3
+    bool fullscreen = false;
+    bool mute = false;
+    bool help = false;
+    bool version = false;
+    // Batch rendering.
+    std::string renderPath;                   // --render OUT.png
+    std::optional<std::string> renderName;    // --name TEXT
+    std::string printPath;                    // --print PATH
+    std::string reportPath;                   // --report PATH
+    std::vector<std::string> parameters;      // what remains: FILE, M, ...
+};
+
+// Parses argv (without argv[0]).  On a bad option returns false with a
+// one-line message naming the fault.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+std::string HelpText();
+std::string VersionText();
+
+}  // namespace hosts

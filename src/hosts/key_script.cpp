@@ -1,0 +1,326 @@
+#include "hosts/key_script.h"
+
+#include <cstdio>
+
+#include "platform/text.h"
+
+namespace hosts {
+
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// A piece of the script fit for a one-line message: control bytes become '?',
+// long pieces are cut (at a character boundary) and marked.
+std::string Shown(std::string_view s) {
+    constexpr std::size_t kMax = 40;
+    bool cut = false;
+    if (s.size() > kMax) {
+        std::size_t n = kMax;
+        while (n > 0 && (static_cast<std::uint8_t>(s[n]) & 0xC0) == 0x80) --n;
+        s = s.substr(0, n);
+        cut = true;
+    }
+    std::string out;
+    for (char c : s) {
+        const auto b = static_cast<std::uint8_t>(c);
+        out += (b < 0x20 || b == 0x7F) ? '?' : c;
+    }
+    if (cut) out += "...";
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = Lower(c);
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Exactly two hex digits.
+bool HexByte(std::string_view s, std::uint8_t& value) {
+    if (s.size() != 2) return false;
+    const int hi = HexDigit(s[0]);
+    const int lo = HexDigit(s[1]);
+    if (hi < 0 || lo < 0) return false;
+    value = static_cast<std::uint8_t>(hi * 16 + lo);
+    return true;
+}
+
+struct NamedKey {
+    const char* name;
+    Keystroke key;
+};
+
+constexpr Keystroke Byte(std::uint8_t b) { return {Keystroke::Kind::Byte, b, 0}; }
+constexpr Keystroke Ext(std::uint8_t scan) { return {Keystroke::Kind::Extended, scan, 0}; }
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", Byte(0x0D)}, {"LF", Byte(0x0A)},   {"Esc", Byte(0x1B)},
+    {"Bksp", Byte(0x08)},  {"Tab", Byte(0x09)},  {"Up", Ext(0x48)},
+    {"Down", Ext(0x50)},   {"Left", Ext(0x4B)},  {"Right", Ext(0x4D)},
+    {"Del", Ext(0x53)},
+};
+
+// The key a brace name stands for; false with a message when it is none.
+bool KeyByName(std::string_view name, std::string_view brace, Keystroke& key, std::string& error) {
+    for (const NamedKey& named : kNamedKeys) {
+        if (EqualsNoCase(name, named.name)) {
+            key = named.key;
+            return true;
+        }
+    }
+    if (StartsWithNoCase(name, "Ctrl-")) {
+        const std::string_view rest = name.substr(5);
+        const char c = rest.size() == 1 ? Lower(rest[0]) : 0;
+        if (c < 'a' || c > 'z') {
+            error = "bad control key {" + Shown(brace) + "} (Ctrl-A to Ctrl-Z)";
+            return false;
+        }
+        key = Byte(static_cast<std::uint8_t>(c - 'a' + 1));
+        return true;
+    }
+    if (StartsWithNoCase(name, "ext") && name.size() > 3 && name[3] == ' ') {
+        std::uint8_t scan = 0;
+        if (!HexByte(Trim(name.substr(3)), scan)) {
+            error = "bad extended key {" + Shown(brace) + "} (two hex digits expected)";
+            return false;
+        }
+        key = Ext(scan);
+        return true;
+    }
+    if (!name.empty() && Lower(name[0]) == 'x') {
+        std::uint8_t b = 0;
+        if (!HexByte(name.substr(1), b)) {
+            error = "bad byte {" + Shown(brace) + "} (two hex digits expected)";
+            return false;
+        }
+        key = Byte(b);
+        return true;
+    }
+    error = "unknown key name {" + Shown(brace) + "}";
+    return false;
+}
+
+// Length of the well-formed UTF-8 sequence at the start of s, 0 when there is none.
+std::size_t Utf8Length(std::string_view s) {
+    const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
+    const std::uint8_t b = at(0);
+    std::size_t n = 0;
+    std::uint8_t lo = 0x80, hi = 0xBF;   // range of the second byte
+    if (b < 0x80) return 1;
+    if (b >= 0xC2 && b <= 0xDF) n = 2;
+    else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        if (b == 0xE0) lo = 0xA0;        // no overlong forms
+        if (b == 0xED) hi = 0x9F;        // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() < n) return 0;
+    if (at(1) < lo || at(1) > hi) return 0;
+    for (std::size_t i = 2; i < n; ++i) {
+        if ((at(i) & 0xC0) != 0x80) return 0;
+    }
+    return n;
+}
+
+unsigned long CodePoint(std::string_view c) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned long>(static_cast<std::uint8_t>(c[i])); };
+    switch (c.size()) {
+    case 1: return b(0);
+    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    }
+}
+
+struct Parser {
+    std::vector<ScriptItem> items;
+    bool inGroup = false;
+    std::vector<Keystroke> group;
+
+    void Type(const Keystroke& key, long count) {
+        if (count <= 0) return;
+        if (inGroup) {
+            group.insert(group.end(), static_cast<std::size_t>(count), key);
+            return;
+        }
+        ScriptItem item;
+        item.kind = ScriptItem::Kind::Key;
+        item.key = key;
+        item.count = count;
+        items.push_back(std::move(item));
+    }
+
+    // The contents of one brace (without the braces).
+    bool Brace(std::string_view brace, std::string& error) {
+        if (EqualsNoCase(brace, "group")) {
+            if (inGroup) {
+                error = "{group} inside a group";
+                return false;
+            }
+            inGroup = true;
+            group.clear();
+            return true;
+        }
+        if (EqualsNoCase(brace, "/group")) {
+            if (!inGroup) {
+                error = "{/group} without {group}";
+                return false;
+            }
+            inGroup = false;
+            if (!group.empty()) {
+                ScriptItem item;
+                item.kind = ScriptItem::Kind::Group;
+                item.group = std::move(group);
+                items.push_back(std::move(item));
+            }
+            group.clear();
+            return true;
+        }
+        const bool shot = StartsWithNoCase(brace, "shot") &&
+                          (brace.size() == 4 || brace[4] == ' ');
+        const bool dump = StartsWithNoCase(brace, "dump") &&
+                          (brace.size() == 4 || brace[4] == ' ');
+        if (shot || dump) {
+            const std::string_view path = Trim(brace.substr(4));
+            const char* name = shot ? "{shot PATH}" : "{dump PATH}";
+            if (path.empty()) {
+                error = std::string(name) + " without a path";
+                return false;
+            }
+            if (inGroup) {
+                error = std::string(name) + " inside a group";
+                return false;
+            }
+            ScriptItem item;
+            item.kind = shot ? ScriptItem::Kind::Shot : ScriptItem::Kind::Dump;
+            item.path = std::string(path);
+            items.push_back(std::move(item));
+            return true;
+        }
+
+        std::string_view name = brace;
+        long count = 1;
+        const std::size_t star = brace.rfind('*');
+        if (star != std::string_view::npos) {
+            name = brace.substr(0, star);
+            const std::string_view digits = brace.substr(star + 1);
+            if (digits.empty() || digits.size() > 9) {
+                error = "bad repeat count in {" + Shown(brace) + "}";
+                return false;
+            }
+            count = 0;
+            for (char c : digits) {
+                if (c < '0' || c > '9') {
+                    error = "bad repeat count in {" + Shown(brace) + "}";
+                    return false;
+                }
+                count = count * 10 + (c - '0');
+            }
+            if (count > kMaxRepeat) {
+                error = "repeat count too large in {" + Shown(brace) + "} (at most " +
+                        std::to_string(kMaxRepeat) + ")";
+                return false;
+            }
+        }
+        Keystroke key;
+        if (!KeyByName(name, brace, key, error)) return false;
+        if (inGroup && group.size() + static_cast<std::size_t>(count) > static_cast<std::size_t>(kMaxRepeat)) {
+            error = "group too long at {" + Shown(brace) + "}";
+            return false;
+        }
+        Type(key, count);
+        return true;
+    }
+
+    // A character outside braces: one UTF-8 sequence.
+    bool Character(std::string_view c, std::string& error) {
+        if (c.size() == 1) {
+            Type(Byte(static_cast<std::uint8_t>(c[0])), 1);
+            return true;
+        }
+        std::string sjis;
+        if (!platform::Utf8ToSjis(c, sjis) || sjis.empty() || sjis.size() > 2 ||
+            (sjis.size() == 2 && !platform::IsSjisLead(static_cast<std::uint8_t>(sjis[0])))) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04lX", CodePoint(c));
+            error = std::string("character ") + code + " has no Shift-JIS form";
+            return false;
+        }
+        if (sjis.size() == 1) {
+            Type(Byte(static_cast<std::uint8_t>(sjis[0])), 1);
+        } else {
+            Type({Keystroke::Kind::DoubleByte, static_cast<std::uint8_t>(sjis[0]),
+                  static_cast<std::uint8_t>(sjis[1])},
+                 1);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error) {
+    Parser parser;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::string_view rest = utf8.substr(i);
+        if (rest[0] == '{') {
+            if (rest.size() >= 2 && rest[1] == '{') {
+                parser.Type(Byte('{'), 1);
+                i += 2;
+                continue;
+            }
+            const std::size_t close = rest.find('}');
+            if (close == std::string_view::npos) {
+                std::string_view shown = rest;
+                const std::size_t lineEnd = shown.find_first_of("\r\n");
+                if (lineEnd != std::string_view::npos) shown = shown.substr(0, lineEnd);
+                error = "unclosed brace: " + Shown(shown);
+                return false;
+            }
+            if (!parser.Brace(rest.substr(1, close - 1), error)) return false;
+            i += close + 1;
+            continue;
+        }
+        const std::size_t n = Utf8Length(rest);
+        if (n == 0) {
+            error = "invalid UTF-8 at byte " + std::to_string(i + 1);
+            return false;
+        }
+        if (!parser.Character(rest.substr(0, n), error)) return false;
+        i += n;
+    }
+    if (parser.inGroup) {
+        error = "{group} without {/group}";
+        return false;
+    }
+    for (ScriptItem& item : parser.items) script.items.push_back(std::move(item));
+    return true;
+}
+
+}  // namespace hosts

@@ -1,0 +1,203 @@
+#include "hosts/host_options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct GoodCase {
+    Args args;
+    std::function<bool(const hosts::Options&)> holds;
+    const char* what;
+};
+
+TEST(Options, DefaultsWithoutOptions) {
+    hosts::Options o;
+    std::string error;
+    ASSERT_TRUE(hosts::ParseOptions({}, o, error)) << error;
+    EXPECT_FALSE(o.headless);
+    EXPECT_TRUE(o.keyScripts.empty());
+    EXPECT_EQ(o.printerPath, "KURVIX.PRN");
+    EXPECT_FALSE(o.clock.has_value());
+    EXPECT_EQ(o.mouseButtons, 2);
+    EXPECT_EQ(o.scale, 0);
+    EXPECT_FALSE(o.renderName.has_value());
+    EXPECT_TRUE(o.parameters.empty());
+}
+
+TEST(Options, EachOption) {
+    const GoodCase cases[] = {
+        {{"--headless"}, [](const hosts::Options& o) { return o.headless; }, "headless"},
+        {{"--keys", "ab", "--keys", "{Enter}"},
+         [](const hosts::Options& o) { return o.keyScripts == Args{"ab", "{Enter}"}; }, "keys in order"},
+        {{"--keys", ""}, [](const hosts::Options& o) { return o.keyScripts == Args{""}; }, "empty script"},
+        {{"--keys", "--headless"},
+         [](const hosts::Options& o) { return o.keyScripts == Args{"--headless"} && !o.headless; },
+         "a value is the next argument as it stands"},
+        {{"--screenshot", "s.png"}, [](const hosts::Options& o) { return o.screenshotPath == "s.png"; }, "screenshot"},
+        {{"--screenshot=s.png"}, [](const hosts::Options& o) { return o.screenshotPath == "s.png"; }, "name=value"},
+        {{"--text-dump", "t.txt"}, [](const hosts::Options& o) { return o.textDumpPath == "t.txt"; }, "text dump"},
+        {{"--printer", "/dev/usb/lp0"}, [](const hosts::Options& o) { return o.printerPath == "/dev/usb/lp0"; }, "printer"},
+        {{"--printer", "p.png"}, [](const hosts::Options& o) { return o.printerPath == "p.png"; }, "png printer"},
+        {{"--clock", "2024-02-29 23:59"},
+         [](const hosts::Options& o) {
+             return o.clock && o.clock->year == 2024 && o.clock->month == 2 && o.clock->day == 29 &&
+                    o.clock->hour == 23 && o.clock->minute == 59 && o.clock->second == 0;
+         },
+         "clock"},
+        {{"--clock", "1980-01-01 00:00"}, [](const hosts::Options& o) { return o.clock && o.clock->year == 1980; }, "first DOS date"},
+        {{"--trace", "tr.txt"}, [](const hosts::Options& o) { return o.tracePath == "tr.txt"; }, "trace"},
+        {{"--mouse-buttons", "3"}, [](const hosts::Options& o) { return o.mouseButtons == 3; }, "buttons"},
+        {{"--mouse-buttons", "0"}, [](const hosts::Options& o) { return o.mouseButtons == 0; }, "no buttons"},
+        {{"--mouse-buttons", "-1"}, [](const hosts::Options& o) { return o.mouseButtons == -1; }, "signed count"},
+        {{"--mouse-buttons", "none"}, [](const hosts::Options& o) { return o.mouseButtons == 0x7FFF; }, "no driver"},
+        {{"--refuse-video-mode"}, [](const hosts::Options& o) { return o.refuseVideoMode; }, "refuse"},
+        {{"--scale", "3"}, [](const hosts::Options& o) { return o.scale == 3; }, "scale"},
+        {{"--fullscreen"}, [](const hosts::Options& o) { return o.fullscreen; }, "fullscreen"},
+        {{"--mute"}, [](const hosts::Options& o) { return o.mute; }, "mute"},
+        {{"--help"}, [](const hosts::Options& o) { return o.help; }, "help"},
+        {{"--version"}, [](const hosts::Options& o) { return o.version; }, "version"},
+        {{"--render", "o.png", "--name", "Abc", "--print", "p.prn", "--report", "r.txt"},
+         [](const hosts::Options& o) {
+             return o.renderPath == "o.png" && o.renderName == std::string("Abc") && o.printPath == "p.prn" &&
+                    o.reportPath == "r.txt";
+         },
+         "render"},
+        {{"--render", "o.png", "--name", ""},
+         [](const hosts::Options& o) { return o.renderName == std::string(""); }, "empty name"},
+        {{"data.fx", "--headless", "M"},
+         [](const hosts::Options& o) { return o.headless && o.parameters == Args{"data.fx", "M"}; },
+         "parameters in order around options"},
+        {{"-x", "m", ""}, [](const hosts::Options& o) { return o.parameters == Args{"-x", "m", ""}; },
+         "single dash is the program's"},
+        {{"--screenshot", "a.png", "--screenshot", "b.png"},
+         [](const hosts::Options& o) { return o.screenshotPath == "b.png"; }, "last one counts"},
+    };
+    for (const GoodCase& c : cases) {
+        hosts::Options o;
+        std::string error;
+        ASSERT_TRUE(hosts::ParseOptions(c.args, o, error)) << c.what << ": " << error;
+        EXPECT_TRUE(c.holds(o)) << c.what;
+    }
+}
+
+struct BadCase {
+    Args args;
+    const char* named;   // the message names this
+};
+
+TEST(Options, FaultsGiveOneLineNamingThem) {
+    const BadCase cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--headless", "--bogus=1"}, "--bogus"},
+        {{"--"}, "--"},
+        {{"--HEADLESS"}, "--HEADLESS"},
+        {{"--headless=yes"}, "--headless"},
+        {{"--keys"}, "--keys"},
+        {{"--keys-file"}, "--keys-file"},
+        {{"--screenshot"}, "--screenshot"},
+        {{"--text-dump"}, "--text-dump"},
+        {{"--printer"}, "--printer"},
+        {{"--clock"}, "--clock"},
+        {{"--trace"}, "--trace"},
+        {{"--mouse-buttons"}, "--mouse-buttons"},
+        {{"--scale"}, "--scale"},
+        {{"--render"}, "--render"},
+        {{"--screenshot", ""}, "--screenshot"},
+        {{"--clock", "2024-13-01 00:00"}, "2024-13-01 00:00"},
+        {{"--clock", "2023-02-29 10:00"}, "2023-02-29 10:00"},
+        {{"--clock", "2024-04-31 10:00"}, "--clock"},
+        {{"--clock", "2024-01-01 24:00"}, "--clock"},
+        {{"--clock", "2024-01-01 10:60"}, "--clock"},
+        {{"--clock", "2024-01-01"}, "--clock"},
+        {{"--clock", "2024-1-01 10:00"}, "--clock"},
+        {{"--clock", "2024-01-01T10:00"}, "--clock"},
+        {{"--clock", "2024-01-01 10:00:00"}, "--clock"},
+        {{"--clock", "1979-12-31 23:59"}, "--clock"},
+        {{"--clock", "2024-+1-01 10:00"}, "--clock"},
+        {{"--mouse-buttons", "x"}, "--mouse-buttons"},
+        {{"--mouse-buttons", "40000"}, "--mouse-buttons"},
+        {{"--mouse-buttons", ""}, "--mouse-buttons"},
+        {{"--scale", "0"}, "--scale"},
+        {{"--scale", "2x"}, "--scale"},
+        {{"--keys", "{Nope}"}, "{Nope}"},
+        {{"--keys", "ok", "--keys", "{Enter"}, "unclosed"},
+        {{"--keys-file", "/nonexistent/keys.txt"}, "/nonexistent/keys.txt"},
+        {{"--render", "o.png", "--keys", "a"}, "--keys"},
+        {{"--name", "x"}, "--name"},
+        {{"--print", "p.prn"}, "--print"},
+        {{"--report", "r.txt"}, "--report"},
+    };
+    for (const BadCase& c : cases) {
+        hosts::Options o;
+        o.headless = true;   // untouched on failure
+        std::string error;
+        EXPECT_FALSE(hosts::ParseOptions(c.args, o, error)) << c.args[0];
+        EXPECT_NE(error.find(c.named), std::string::npos) << c.args[0] << "\nmessage: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_TRUE(o.headless);
+    }
+}
+
+TEST(Options, KeysFileIsReadAsItStandsButForItsLastLineEnd) {
+    const std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / "options_test_keys.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "あ{Enter}\nb\n";
+    }
+    hosts::Options o;
+    std::string error;
+    ASSERT_TRUE(hosts::ParseOptions({"--keys", "x", "--keys-file", path.string()}, o, error)) << error;
+    EXPECT_EQ(o.keyScripts, (Args{"x", "あ{Enter}\nb"}));
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "c\r\n\n";   // only the one line end that closes the file goes
+    }
+    ASSERT_TRUE(hosts::ParseOptions({"--keys-file", path.string()}, o, error)) << error;
+    EXPECT_EQ(o.keyScripts, (Args{"c\r\n"}));
+
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "ok\n{Nope}\n";
+    }
+    EXPECT_FALSE(hosts::ParseOptions({"--keys-file", path.string()}, o, error));
+    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("{Nope}"), std::string::npos) << error;
+
+    // The byte-order mark that some editors put at the start of a UTF-8 file
+    // is no part of the script; elsewhere U+FEFF is a character like any other.
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "\xEF\xBB\xBF" "ab";
+    }
+    ASSERT_TRUE(hosts::ParseOptions({"--keys-file", path.string()}, o, error)) << error;
+    EXPECT_EQ(o.keyScripts, (Args{"ab"}));
+    EXPECT_FALSE(hosts::ParseOptions({"--keys", "\xEF\xBB\xBF" "ab"}, o, error));
+    std::filesystem::remove(path);
+
+    // A folder cannot be read as a script: it is not an empty one.
+    const std::string folder = testing::TempDir();
+    EXPECT_FALSE(hosts::ParseOptions({"--keys-file", folder}, o, error));
+    EXPECT_NE(error.find("--keys-file"), std::string::npos) << error;
+}
+
+TEST(Options, HelpNamesEveryOption) {
+    const std::string help = hosts::HelpText();
+    for (const char* name : {"--headless", "--keys", "--keys-file", "--screenshot", "--text-dump", "--printer",
+                             "--clock", "--trace", "--mouse-buttons", "--refuse-video-mode", "--scale",
+                             "--fullscreen", "--mute", "--help", "--version", "--render", "--name", "--print",
+                             "--report"}) {
+        EXPECT_NE(help.find(name), std::string::npos) << name;
+    }
+    EXPECT_NE(hosts::VersionText().find("Ver2.4"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,460 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/printer.h"
+#include "platform/dos_process.h"
+#include "platform/text.h"
+#include "platform/trace.h"
+#include "platform/vga.h"
+#include "settings/settings_file.h"
+#include "settings/plot_settings.h"
+#include "shell/shell.h"
+#include "support.h"
+#include "form/window_table.h"
+
+using platform::process::EndKind;
+using support::Sj;
+
+namespace {
+
+const char kDefaultFile[] = "DEFAULT*X\r\n2.8 0 1 'X'\r\n4 -2 1 'Y'\r\nA=2.0\r\n";
+const char kDataFile[] = "DATA*X\r\n2.8 0 1 'X'\r\n4 -2 1 'Y'\r\nA=2.0\r\n";
+
+// A host that works through a list of steps, one each time the program waits
+// with an empty keyboard buffer: a keystroke, or something a test does or
+// looks at while the program waits.  When the steps run out the run ends.
+class StepHost : public platform::Host {
+public:
+    void Idle() override {
+        if (!platform::keyboard::BufferEmpty()) return;
+        if (steps_.empty()) platform::process::EndRun(EndKind::Keys);
+        std::function<void()> step = std::move(steps_.front());
+        steps_.pop_front();
+        step();
+    }
+    StepHost& Keys(const std::string& keys) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto c = static_cast<std::uint8_t>(keys[i]);
+            if (c == 0 && i + 1 < keys.size()) {
+                const auto scan = static_cast<std::uint8_t>(keys[++i]);
+                steps_.push_back([scan] { platform::keyboard::TypeExtended(scan); });
+            } else {
+                steps_.push_back([c] { platform::keyboard::TypeByte(c); });
+            }
+        }
+        return *this;
+    }
+    StepHost& Do(std::function<void()> f) {
+        steps_.push_back(std::move(f));
+        return *this;
+    }
+
+private:
+    std::deque<std::function<void()>> steps_;
+};
+
+std::string Repeat(const std::string& key, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += key;
+    return s;
+}
+
+// From the Name window (selected on the first screen) to window w, and Enter.
+std::string Choose(int window) { return Repeat(support::kDown, window - 1) + support::kEnter; }
+
+std::string SjRow(int row) { return platform::console::RowText(row); }
+
+class ShellTest : public ::testing::Test {
+protected:
+    // Boots the machine with the step host and the program's modules reset.
+    void BootSteps(std::vector<std::string> params = {}, std::int16_t mouseButtons = 2) {
+        platform::MachineConfig config;
+        config.parameters = std::move(params);
+        config.clock = platform::clock::DateTime{2026, 12, 19, 9, 5, 0};
+        config.mouseButtons = mouseButtons;
+        config.host = &host;
+        platform::ResetMachine(config);
+        support::ResetModules();
+    }
+    StepHost host;
+
+    static form::WindowRecord& W(int i) { return *form::windowTable[i]; }
+    static int RowOf(const std::string& utf8Start) {
+        for (int r = 0; r < platform::console::kRows; ++r)
+            if (support::Row(r).rfind(utf8Start, 0) == 0) return r;
+        return -1;
+    }
+};
+
+// ---- start-up ----
+
+TEST_F(ShellTest, RefusedVideoModeEndsBeforeAnythingElse) {
+    support::BootOptions o;
+    o.params = {"M"};
+    o.refuseVideoMode = true;
+    support::Boot(o);
+    platform::files::Provide("KURVIX.FX", kDefaultFile);
+    const platform::RunResult r = support::RunMain();
+    EXPECT_EQ(r.kind, EndKind::Error);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(support::Row(0), "VideoMode 18 が使えない");
+    EXPECT_EQ(support::Screen(), "VideoMode 18 が使えない\n" + std::string(29, '\n'));
+    EXPECT_EQ(platform::console::CursorColumn(), 23);   // no line end
+    EXPECT_NE(settings::loadedSettings.status, settings::LoadStatus::Loaded);
+    EXPECT_TRUE(settings::plotSettings.versionText.Empty());
+    EXPECT_FALSE(platform::mouse::Used());
+    EXPECT_EQ(platform::trace::Lines().back(), "end error");
+}
+
+TEST_F(ShellTest, RefusedVideoModeWaitsForAKeyThenEnds) {
+    support::BootOptions o;
+    o.refuseVideoMode = true;
+    o.keys = "xy";
+    support::Boot(o);
+    const platform::RunResult r = support::RunMain();
+    EXPECT_EQ(r.kind, EndKind::Error);
+    EXPECT_EQ(support::Keys().Remaining(), 1u);   // one key read, then the end
+}
+
+TEST_F(ShellTest, StartUpStoresTheVersionAndCollectsTheForm) {
+    support::Boot();
+    platform::files::Provide("KURVIX.FX", kDefaultFile);
+    support::RunMain();
+    EXPECT_EQ(settings::plotSettings.versionText, "Ver2.4");
+    EXPECT_EQ(settings::loadedSettings.status, settings::LoadStatus::Loaded);
+    EXPECT_EQ(settings::plotSettings.formula, "DEFAULT*X");
+    EXPECT_EQ(settings::plotSettings.coefficients[0].name, "A");
+}
+
+struct CommandLineCase {
+    std::vector<std::string> params;
+    const char* formula;   // tells which file was read
+    bool mouse;
+};
+
+TEST_F(ShellTest, CommandLineNamesTheFileFirstAndTakesOneCharacterOptions) {
+    const CommandLineCase cases[] = {
+        {{}, "DEFAULT*X", false},
+        {{"m"}, "DEFAULT*X", true},
+        {{"M"}, "DEFAULT*X", true},
+        {{"data.fx", "M"}, "DATA*X", true},
+        {{"M", "data.fx"}, "DEFAULT*X", true},
+        {{"data.fx"}, "DATA*X", false},
+        {{"data.fx", "x"}, "DATA*X", false},
+        {{"data.fx", "MM"}, "DATA*X", false},
+    };
+    for (const CommandLineCase& c : cases) {
+        const std::string what = ::testing::PrintToString(c.params);
+        support::Boot(c.params, "");
+        platform::files::Provide("KURVIX.FX", kDefaultFile);
+        platform::files::Provide("data.fx", kDataFile);
+        const platform::RunResult r = support::RunMain();
+        EXPECT_NE(r.kind, EndKind::Error) << what;
+        EXPECT_EQ(settings::plotSettings.formula, c.formula) << what;
+        EXPECT_EQ(shell::shellState.mouseEnabled, c.mouse) << what;
+        // Without M the driver is never touched.
+        EXPECT_EQ(platform::mouse::Used(), c.mouse) << what;
+        EXPECT_EQ(platform::mouse::CursorShown(), c.mouse) << what;
+    }
+}
+
+TEST_F(ShellTest, MouseIsShownAndPlacedAtStartUp) {
+    support::Boot({"M"}, "");
+    support::RunMain();
+    EXPECT_TRUE(platform::mouse::CursorShown());
+    EXPECT_EQ(platform::mouse::Current().horizontal, 50);
+    EXPECT_EQ(platform::mouse::Current().vertical, 400);
+}
+
+struct MouseCase {
+    std::int16_t buttons;
+    bool accepted;
+    const char* count;   // right-aligned in 5
+};
+
+TEST_F(ShellTest, MouseDriverWithThreeButtonsOrNoneIsRefused) {
+    const MouseCase cases[] = {
+        {2, true, ""}, {1, true, ""}, {0, true, ""}, {-1, true, ""},
+        {3, false, "    3"}, {4, false, "    4"},
+        {platform::mouse::kNoDriver, false, "32767"},
+    };
+    for (const MouseCase& c : cases) {
+        support::BootOptions o;
+        o.params = {"M"};
+        o.mouseButtons = c.buttons;
+        support::Boot(o);
+        const platform::RunResult r = support::RunMain();
+        if (c.accepted) {
+            EXPECT_NE(r.kind, EndKind::Error) << c.buttons;
+            EXPECT_TRUE(shell::shellState.mouseEnabled) << c.buttons;
+            continue;
+        }
+        EXPECT_EQ(r.kind, EndKind::Error) << c.buttons;
+        EXPECT_FALSE(shell::shellState.mouseEnabled) << c.buttons;
+        const int title = RowOf(" 関数グラフ Kurvix Ver2.4");
+        ASSERT_GE(title, 0) << c.buttons;
+        EXPECT_EQ(support::Row(title), " 関数グラフ Kurvix Ver2.4") << c.buttons;
+        EXPECT_EQ(support::Row(title + 1),
+                  std::string("  Mouse Type: ") + c.count + "  no mouse driver!    hit any key")
+            << c.buttons;
+        EXPECT_EQ(platform::trace::Lines().back(), "end error") << c.buttons;
+    }
+}
+
+TEST_F(ShellTest, MainResetsTheShellOnEveryRun) {
+    // A first run leaves a refused Draw and the mouse behind.
+    support::Boot({"M"}, Choose(19) + "x");
+    support::RunMain();
+    ASSERT_TRUE(shell::shellState.nameMessageShown);
+    ASSERT_TRUE(shell::shellState.mouseEnabled);
+    // The second run resets only the machine: Main itself starts afresh.
+    bool shown = true, mouse = true;
+    platform::MachineConfig config;
+    config.host = &host;
+    platform::ResetMachine(config);
+    host.Do([&] {
+        shown = shell::shellState.nameMessageShown;
+        mouse = shell::shellState.mouseEnabled;
+    });
+    support::RunMain();
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(mouse);
+    EXPECT_EQ(settings::plotSettings.formula, "2*Sin(x)*Cos(y)^2");
+}
+
+// ---- main loop ----
+
+TEST_F(ShellTest, FirstScreenShowsTheStatusLineAndTheCredit) {
+    support::Boot();
+    const platform::RunResult r = support::RunMain();
+    EXPECT_EQ(r.kind, EndKind::Keys);
+    EXPECT_EQ(support::Row(0), " 関数グラフ Kurvix Ver2.4 '26-12-19 09:05    Kurvix for Linux");
+    // The settings-file messages are gone, the form is in its column.
+    EXPECT_EQ(support::Row(2), " 数式 2*Sin(x)*Cos(y)^2");
+    EXPECT_EQ(form::formState.currentWindow, 1);
+    EXPECT_EQ(form::formState.messageX, 10);
+    EXPECT_EQ(form::formState.messageY, 26);
+    EXPECT_EQ(form::formState.rowsPerColumn, 27);
+    EXPECT_TRUE(platform::console::CursorHidden());
+}
+
+TEST_F(ShellTest, StatusLineShowsTheNameOnceCollected) {
+    // Typing the Name changes the form only; Erase collects it.
+    BootSteps();
+    std::string before;
+    host.Keys(support::kEnter + "plot1" + support::kEnter)
+        .Do([&] { before = support::Row(0); })
+        .Keys(Choose(20));
+    support::RunMain();
+    EXPECT_EQ(before, " 関数グラフ Kurvix Ver2.4 '26-12-19 09:05    Kurvix for Linux");
+    EXPECT_EQ(support::Row(0), " 関数グラフ Kurvix Ver2.4 '26-12-19 09:05  plot1");
+}
+
+TEST_F(ShellTest, QuitEndsTheProgram) {
+    support::Boot({}, Choose(25));
+    const platform::RunResult r = support::RunMain();
+    EXPECT_EQ(r.kind, EndKind::Quit);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(platform::trace::Lines().back(), "end quit");
+}
+
+const char* const kGuide[] = {
+    " 関数グラフ Kurvix Ver2.4 ",
+    " 起動：KURVIX <file_name> <M>",
+    "    デフォールト指示ファイル名 KURVIX.FX",
+    " まず Name をセットすること",
+    " Enter をタイプの後,変更出来る",
+    " 数式: 2*A*X*X のように X の関数として表わす",
+    " Sin, Cos, Ln, Log, Exp, Sqrt, Tan, ATan, ACos, ASin,",
+    "   Sinh, Cosh, Tanh, ^  が使える、大/小文字は問わない",
+    " 係数 A,B,C,D,E,F 等(16個) の名前は変えられる",
+    "   A,B,C,D,E,F は X,A,B,C,D,E,F の関数であっても良い",
+    "   ただし 変数 A,B,C,D,E は 上方で定義されていること",
+    "   評価順は上からである",
+    " 現在 'Sin((x' は 'Sin(0+(' と書くこと",
+    " HardCopy:    Printer は ESC/P を使う",
+    " PrintrOfset: 用紙左マージン指定",
+};
+
+TEST_F(ShellTest, ShowGuideWritesFifteenLinesFromColumn25) {
+    support::Boot();
+    shell::ShowGuide();
+    for (int i = 0; i < 15; ++i) {
+        std::string expected = std::string(25, ' ') + Sj(kGuide[i]);
+        while (!expected.empty() && expected.back() == ' ') expected.pop_back();
+        EXPECT_EQ(SjRow(4 + i), expected) << 4 + i;
+    }
+    EXPECT_EQ(SjRow(3), "");
+    EXPECT_EQ(SjRow(19), "");
+    // One blank after the last line.
+    EXPECT_EQ(platform::console::CursorRow(), 18);
+    EXPECT_EQ(platform::console::CursorColumn(), 25 + static_cast<int>(Sj(kGuide[14]).size()) + 1);
+}
+
+TEST_F(ShellTest, GuideWritesOverTheScreenWithoutClearing) {
+    BootSteps();
+    host.Do([] { platform::vga::PlotPixel(630, 300, 12); }).Keys(Choose(22));
+    support::RunMain();
+    EXPECT_EQ(support::Pixel(630, 300), 12);
+    for (int i = 0; i < 15; ++i) {
+        const std::string row = SjRow(4 + i);
+        ASSERT_GE(row.size(), 25u) << 4 + i;
+        std::string expected = Sj(kGuide[i]);
+        while (!expected.empty() && expected.back() == ' ') expected.pop_back();
+        EXPECT_EQ(row.substr(25), expected) << 4 + i;
+    }
+    // The form lines under the guide are still there.
+    EXPECT_EQ(SjRow(4).substr(1, 4), "Area");
+    EXPECT_EQ(SjRow(5).substr(1, 7), "Para C0");
+    EXPECT_EQ(support::Row(2), " 数式 2*Sin(x)*Cos(y)^2");
+}
+
+TEST_F(ShellTest, EraseClearsTheWholeScreenAndRedrawsTheForm) {
+    BootSteps();
+    host.Keys(Choose(22))   // the guide over the form
+        .Do([] { platform::vga::PlotPixel(400, 200, 14); })
+        .Keys(support::kUp + support::kUp + support::kEnter);   // Erase
+    support::RunMain();
+    EXPECT_EQ(support::Pixel(400, 200), 0);
+    for (int r = 4; r <= 18; ++r) EXPECT_LT(SjRow(r).size(), 25u) << r;   // guide gone
+    EXPECT_EQ(support::Row(2), " 数式 2*Sin(x)*Cos(y)^2");
+    EXPECT_EQ(SjRow(27).substr(1, 4), "Quit");
+    // The credit of the first screen went with the rest.
+    EXPECT_EQ(support::Row(0), " 関数グラフ Kurvix Ver2.4 '26-12-19 09:05");
+}
+
+TEST_F(ShellTest, InitRestoresTheFormButTheNameAndSelectsTheFormula) {
+    BootSteps();
+    host.Do([] {
+            form::SetWindowText(W(1).text, "keep");
+            form::SetWindowText(W(0).text, "X");
+            W(21).intValue = 3;
+        })
+        .Keys(Choose(23) + Repeat(support::kDown, 3) + support::kEnter);
+    support::RunMain();
+    EXPECT_EQ(form::formState.currentWindow, 0);
+    EXPECT_EQ(form::formState.level, 0);
+    EXPECT_EQ(settings::plotSettings.name, "keep");
+    EXPECT_EQ(settings::plotSettings.formula, "2*Sin(x)*Cos(y)^2");
+    EXPECT_EQ(settings::plotSettings.curveColor, 14);
+}
+
+TEST_F(ShellTest, PanelQuitLinesAreNotCommands) {
+    // Opening and closing both panels runs no command: the loop goes on.
+    support::Boot({}, Repeat(support::kDown, 1) + support::kEnter +
+                          Repeat(support::kDown, 8) + support::kEnter + Repeat(support::kDown, 21) +
+                          support::kEnter + Repeat(support::kDown, 4) + support::kEnter);
+    const platform::RunResult r = support::RunMain();
+    EXPECT_EQ(r.kind, EndKind::Keys);
+    EXPECT_EQ(form::formState.level, 0);
+    EXPECT_EQ(support::Row(0), " 関数グラフ Kurvix Ver2.4 '26-12-19 09:05    Kurvix for Linux");
+}
+
+// ---- Draw and HardCopy ----
+
+TEST_F(ShellTest, DrawIsRefusedWhileTheNameIsEmpty) {
+    BootSteps();
+    std::string message;
+    int beeps = 0;
+    host.Do([&] { beeps = support::Beeps(); })
+        .Keys(Choose(19))
+        .Do([&] { message = SjRow(26); })
+        .Keys("x");
+    support::RunMain();
+    ASSERT_GE(message.size(), 10u);
+    EXPECT_EQ(message.substr(10), Sj("まず Name をセットすること、Enter をタイプの後,変更出来る"));
+    EXPECT_TRUE(shell::shellState.nameMessageShown);
+    EXPECT_EQ(SjRow(26).substr(1, 8), "HardCopy");   // the message is cleared, the form drawn
+    EXPECT_EQ(form::formState.currentWindow, 1);
+    EXPECT_EQ(support::Beeps() - beeps, 2);   // the message's beep and the one after the command
+    // No graph: the plot area stays empty.
+    for (int x = 240; x <= 600; x += 40) EXPECT_EQ(support::Pixel(x, 80), 0) << x;
+}
+
+TEST_F(ShellTest, DrawAfterARefusedOneClearsTheMessageRows) {
+    BootSteps();
+    host.Keys(Choose(19) + "x")
+        .Do([] { form::SetWindowText(W(1).text, "test"); })
+        .Keys(Choose(19));
+    support::RunMain();
+    EXPECT_FALSE(shell::shellState.nameMessageShown);
+    EXPECT_EQ(settings::plotSettings.name, "test");
+    EXPECT_EQ(SjRow(25), "");
+    EXPECT_EQ(SjRow(26), "");
+}
+
+TEST_F(ShellTest, HardCopyPrintsTheScreenAndRedrawsTheForm) {
+    BootSteps({"M"});
+    int beeps = 0;
+    host.Do([&] { beeps = support::Beeps(); }).Keys(Choose(24));
+    support::RunMain();
+    const std::string& sent = platform::printer::Sent();
+    ASSERT_GE(sent.size(), 7u);
+    EXPECT_EQ(sent.substr(0, 7), std::string("\n\n\x1b@\x1b\x33\x18"));
+    // Factor 2, margin 5, rows 0 to 455 as 38 bands.
+    EXPECT_EQ(sent.size(), 146345u);
+    EXPECT_EQ(sent.substr(7, 10), std::string(5, ' ') + std::string("\x1b*\x27\x00\x05", 5));
+    EXPECT_EQ(support::Beeps() - beeps, 2);
+    EXPECT_EQ(SjRow(25).substr(1, 7), "Printer");
+    EXPECT_EQ(SjRow(26).substr(1, 8), "HardCopy");
+    EXPECT_EQ(SjRow(27).substr(1, 4), "Quit");
+    EXPECT_EQ(form::formState.currentWindow, 1);
+    EXPECT_EQ(platform::mouse::Current().horizontal, 10);
+    EXPECT_EQ(platform::mouse::Current().vertical, 470);
+}
+
+TEST_F(ShellTest, HardCopyTakesThePrinterSettingsOfTheForm) {
+    BootSteps();
+    host.Do([] {
+            form::windowTable[23]->subWindows->entries[2].yes = false;
+            form::windowTable[23]->subWindows->entries[1].intValue = 0;
+        })
+        .Keys(Choose(24));
+    support::RunMain();
+    const std::string& sent = platform::printer::Sent();
+    // Factor 1, no margin: 19 bands of 1920 bytes.
+    EXPECT_EQ(sent.size(), 7u + 19u * (5u + 1920u + 1u));
+    EXPECT_EQ(sent.substr(7, 5), std::string("\x1b*\x27\x80\x02", 5));
+    EXPECT_FALSE(settings::plotSettings.printerX2);
+    // Without M the mouse stays where it was.
+    EXPECT_FALSE(platform::mouse::Used());
+}
+
+// The last three form lines (rows 25 to 27, 24 cells each) are blanked before
+// the screen is read, so the print shows the form without them; the lines
+// above them are printed.
+TEST_F(ShellTest, HardCopyLeavesTheBottomThreeFormLinesOutOfThePrint) {
+    BootSteps();
+    host.Do([] {
+            form::windowTable[23]->subWindows->entries[2].yes = false;
+            form::windowTable[23]->subWindows->entries[1].intValue = 0;
+        })
+        .Keys(Choose(24));
+    support::RunMain();
+    const std::string& sent = platform::printer::Sent();
+    ASSERT_EQ(sent.size(), 7u + 19u * 1926u);
+    // Factor 1, no margin: pixel (x, y) is pin y % 24 of column x in band y / 24.
+    auto printed = [&](int x, int y) {
+        const std::size_t at = 7 + static_cast<std::size_t>(y / 24) * 1926 + 5 +
+                               static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(y % 24 / 8);
+        return (static_cast<std::uint8_t>(sent[at]) >> (7 - y % 8)) & 1;
+    };
+    auto inked = [&](int row, int firstColumn, int lastColumn) {
+        int dots = 0;
+        for (int y = 16 * row; y < 16 * row + 16; ++y)
+            for (int x = 8 * firstColumn; x < 8 * lastColumn + 8; ++x) dots += printed(x, y);
+        return dots;
+    };
+    EXPECT_GT(inked(24, 0, 23), 0);   // "Guide  案内" is printed
+    for (int row = 25; row <= 27; ++row) EXPECT_EQ(inked(row, 0, 23), 0) << row;
+}
+
+}  // namespace
