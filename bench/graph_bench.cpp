@@ -76,7 +76,7 @@ void BM_HeaviestPlotFunction(benchmark::State& state) {
         config.host = &host;
         platform::ResetMachine(config);
         graph::InitGraphState();
-        settings::plotSettings = prepared;
+        settings::MutablePlot() = prepared;
         counter = Counter{};
         platform::observer::SetListener(&counter);
         state.ResumeTiming();

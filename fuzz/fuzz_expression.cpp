@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::string input;
     input.assign(reinterpret_cast<const char*>(data), size);
     platform::RunProgram([] {
-        settings::Coefficient (&table)[settings::kCoefficientCount] = settings::plotSettings.coefficients;
+        settings::Coefficient (&table)[settings::kCoefficientCount] = settings::MutablePlot().coefficients;
         const char* names[] = {"A", "B", "SIN", "c_1"};
         for (int i = 0; i < 4; ++i) {
             table[i].name = names[i];

@@ -1,6 +1,7 @@
 // The settings-file reader on any file content.
 #include "fuzz_support.h"
 #include "platform/files.h"
+#include "settings/main_form.h"
 #include "settings/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

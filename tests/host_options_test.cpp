@@ -1,4 +1,5 @@
 #include "hosts/host_options.h"
+#include "settings/plot_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,7 @@ TEST(Options, HelpNamesEveryOption) {
                              "--report"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
-    EXPECT_NE(hosts::VersionText().find("Ver2.4"), std::string::npos);
+    EXPECT_NE(hosts::VersionText(settings::kVersionText).find("Ver2.4"), std::string::npos);
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <string>
 
 #include "settings/settings_file.h"
+#include "settings/settings_file_testing.h"
+#include "settings/main_form.h"
 #include "settings/plot_settings.h"
 #include "support.h"
 #include "form/window_table.h"
 
 using namespace form;
-using settings::plotSettings;
+// The plot document, as the program modules read it.
+settings::PlotSettings& plotSettings = settings::MutablePlot();
 using support::Sj;
 
 namespace {
@@ -23,7 +26,7 @@ protected:
 
     // The settings of a file that was read.
     static void LoadFile() {
-        settings::LoadedSettings& l = settings::loadedSettings;
+        settings::LoadedSettings& l = settings::LoadedSettingsForTesting();
         l.status = settings::LoadStatus::Loaded;
         l.formula = "A*X+B";
         l.xAxis.high = 5;
@@ -197,9 +200,9 @@ TEST_F(MainFormTest, FormTakesTheValuesOfTheSettingsFile) {
 TEST_F(MainFormTest, LongFormulaAndCoefficientReachTheFormCutTo81Bytes) {
     LoadFile();
     const std::string longText(88, 'x');
-    settings::loadedSettings.formula = longText;
-    settings::loadedSettings.coefficients[0].name = longText;
-    settings::loadedSettings.coefficients[0].expression = longText;
+    settings::LoadedSettingsForTesting().formula = longText;
+    settings::LoadedSettingsForTesting().coefficients[0].name = longText;
+    settings::LoadedSettingsForTesting().coefficients[0].expression = longText;
     settings::BuildMainForm(true);
     settings::CollectSettings();
     EXPECT_EQ(std::string(W(0).text.View()), longText.substr(0, 81));

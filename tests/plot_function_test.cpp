@@ -21,7 +21,8 @@
 
 namespace {
 
-using settings::plotSettings;
+// The plot document, as the program modules read it.
+settings::PlotSettings& plotSettings = settings::MutablePlot();
 using support::Pixel;
 using support::Sj;
 

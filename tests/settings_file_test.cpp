@@ -71,7 +71,7 @@ bool RealDefaultFileExists() {
     return f != nullptr;
 }
 
-const settings::LoadedSettings& loaded = settings::loadedSettings;
+const settings::LoadedSettings& loaded = settings::FileSettings();
 
 // A formula line and two axis blocks, ready for coefficient entries.
 const std::string kHead = "2*X\r\n10 -10 1 'X'\r\n4 -2 1 'Y'\r\n";
@@ -517,7 +517,7 @@ TEST(SettingsFileProgramTest, StartUpFillsTheFormFromTheFile) {
     EXPECT_EQ(Squeezed(5), " Para A 1");
     EXPECT_EQ(Squeezed(6), " B X*A");
     EXPECT_EQ(support::Row(7), "");
-    const settings::PlotSettings& p = settings::plotSettings;
+    const settings::PlotSettings& p = settings::Plot();
     EXPECT_EQ(p.formula, "2*X");
     EXPECT_EQ(p.xHigh, 10);
     EXPECT_EQ(p.yLow, -2);

@@ -16,6 +16,7 @@
 #include "platform/vga.h"
 #include "settings/settings_file.h"
 #include "settings/plot_settings.h"
+#include "shell/commands.h"
 #include "shell/shell.h"
 #include "support.h"
 #include "form/window_table.h"
@@ -108,8 +109,8 @@ TEST_F(ShellTest, RefusedVideoModeEndsBeforeAnythingElse) {
     EXPECT_EQ(support::Row(0), "VideoMode 18 が使えない");
     EXPECT_EQ(support::Screen(), "VideoMode 18 が使えない\n" + std::string(29, '\n'));
     EXPECT_EQ(platform::console::CursorColumn(), 23);   // no line end
-    EXPECT_NE(settings::loadedSettings.status, settings::LoadStatus::Loaded);
-    EXPECT_TRUE(settings::plotSettings.versionText.Empty());
+    EXPECT_NE(settings::FileSettings().status, settings::LoadStatus::Loaded);
+    EXPECT_TRUE(settings::Plot().versionText.Empty());
     EXPECT_FALSE(platform::mouse::Used());
     EXPECT_EQ(platform::trace::Lines().back(), "end error");
 }
@@ -128,10 +129,10 @@ TEST_F(ShellTest, StartUpStoresTheVersionAndCollectsTheForm) {
     support::Boot();
     platform::files::Provide("KURVIX.FX", kDefaultFile);
     support::RunMain();
-    EXPECT_EQ(settings::plotSettings.versionText, "Ver2.4");
-    EXPECT_EQ(settings::loadedSettings.status, settings::LoadStatus::Loaded);
-    EXPECT_EQ(settings::plotSettings.formula, "DEFAULT*X");
-    EXPECT_EQ(settings::plotSettings.coefficients[0].name, "A");
+    EXPECT_EQ(settings::Plot().versionText, "Ver2.4");
+    EXPECT_EQ(settings::FileSettings().status, settings::LoadStatus::Loaded);
+    EXPECT_EQ(settings::Plot().formula, "DEFAULT*X");
+    EXPECT_EQ(settings::MutablePlot().coefficients[0].name, "A");
 }
 
 struct CommandLineCase {
@@ -158,8 +159,8 @@ TEST_F(ShellTest, CommandLineNamesTheFileFirstAndTakesOneCharacterOptions) {
         platform::files::Provide("data.fx", kDataFile);
         const platform::RunResult r = support::RunMain();
         EXPECT_NE(r.kind, EndKind::Error) << what;
-        EXPECT_EQ(settings::plotSettings.formula, c.formula) << what;
-        EXPECT_EQ(shell::shellState.mouseEnabled, c.mouse) << what;
+        EXPECT_EQ(settings::Plot().formula, c.formula) << what;
+        EXPECT_EQ(shell::Shell().mouseEnabled, c.mouse) << what;
         // Without M the driver is never touched.
         EXPECT_EQ(platform::mouse::Used(), c.mouse) << what;
         EXPECT_EQ(platform::mouse::CursorShown(), c.mouse) << what;
@@ -194,11 +195,11 @@ TEST_F(ShellTest, MouseDriverWithThreeButtonsOrNoneIsRefused) {
         const platform::RunResult r = support::RunMain();
         if (c.accepted) {
             EXPECT_NE(r.kind, EndKind::Error) << c.buttons;
-            EXPECT_TRUE(shell::shellState.mouseEnabled) << c.buttons;
+            EXPECT_TRUE(shell::Shell().mouseEnabled) << c.buttons;
             continue;
         }
         EXPECT_EQ(r.kind, EndKind::Error) << c.buttons;
-        EXPECT_FALSE(shell::shellState.mouseEnabled) << c.buttons;
+        EXPECT_FALSE(shell::Shell().mouseEnabled) << c.buttons;
         const int title = RowOf(" 関数グラフ Kurvix Ver2.4");
         ASSERT_GE(title, 0) << c.buttons;
         EXPECT_EQ(support::Row(title), " 関数グラフ Kurvix Ver2.4") << c.buttons;
@@ -213,21 +214,21 @@ TEST_F(ShellTest, MainResetsTheShellOnEveryRun) {
     // A first run leaves a refused Draw and the mouse behind.
     support::Boot({"M"}, Choose(19) + "x");
     support::RunMain();
-    ASSERT_TRUE(shell::shellState.nameMessageShown);
-    ASSERT_TRUE(shell::shellState.mouseEnabled);
+    ASSERT_TRUE(shell::Shell().nameMessageShown);
+    ASSERT_TRUE(shell::Shell().mouseEnabled);
     // The second run resets only the machine: Main itself starts afresh.
     bool shown = true, mouse = true;
     platform::MachineConfig config;
     config.host = &host;
     platform::ResetMachine(config);
     host.Do([&] {
-        shown = shell::shellState.nameMessageShown;
-        mouse = shell::shellState.mouseEnabled;
+        shown = shell::Shell().nameMessageShown;
+        mouse = shell::Shell().mouseEnabled;
     });
     support::RunMain();
     EXPECT_FALSE(shown);
     EXPECT_FALSE(mouse);
-    EXPECT_EQ(settings::plotSettings.formula, "2*Sin(x)*Cos(y)^2");
+    EXPECT_EQ(settings::Plot().formula, "2*Sin(x)*Cos(y)^2");
 }
 
 // ---- main loop ----
@@ -342,9 +343,9 @@ TEST_F(ShellTest, InitRestoresTheFormButTheNameAndSelectsTheFormula) {
     support::RunMain();
     EXPECT_EQ(form::formState.currentWindow, 0);
     EXPECT_EQ(form::formState.level, 0);
-    EXPECT_EQ(settings::plotSettings.name, "keep");
-    EXPECT_EQ(settings::plotSettings.formula, "2*Sin(x)*Cos(y)^2");
-    EXPECT_EQ(settings::plotSettings.curveColor, 14);
+    EXPECT_EQ(settings::Plot().name, "keep");
+    EXPECT_EQ(settings::Plot().formula, "2*Sin(x)*Cos(y)^2");
+    EXPECT_EQ(settings::Plot().curveColor, 14);
 }
 
 TEST_F(ShellTest, PanelQuitLinesAreNotCommands) {
@@ -371,7 +372,7 @@ TEST_F(ShellTest, DrawIsRefusedWhileTheNameIsEmpty) {
     support::RunMain();
     ASSERT_GE(message.size(), 10u);
     EXPECT_EQ(message.substr(10), Sj("まず Name をセットすること、Enter をタイプの後,変更出来る"));
-    EXPECT_TRUE(shell::shellState.nameMessageShown);
+    EXPECT_TRUE(shell::Shell().nameMessageShown);
     EXPECT_EQ(SjRow(26).substr(1, 8), "HardCopy");   // the message is cleared, the form drawn
     EXPECT_EQ(form::formState.currentWindow, 1);
     EXPECT_EQ(support::Beeps() - beeps, 2);   // the message's beep and the one after the command
@@ -385,8 +386,8 @@ TEST_F(ShellTest, DrawAfterARefusedOneClearsTheMessageRows) {
         .Do([] { form::SetWindowText(W(1).text, "test"); })
         .Keys(Choose(19));
     support::RunMain();
-    EXPECT_FALSE(shell::shellState.nameMessageShown);
-    EXPECT_EQ(settings::plotSettings.name, "test");
+    EXPECT_FALSE(shell::Shell().nameMessageShown);
+    EXPECT_EQ(settings::Plot().name, "test");
     EXPECT_EQ(SjRow(25), "");
     EXPECT_EQ(SjRow(26), "");
 }
@@ -423,7 +424,7 @@ TEST_F(ShellTest, HardCopyTakesThePrinterSettingsOfTheForm) {
     // Factor 1, no margin: 19 bands of 1920 bytes.
     EXPECT_EQ(sent.size(), 7u + 19u * (5u + 1920u + 1u));
     EXPECT_EQ(sent.substr(7, 5), std::string("\x1b*\x27\x80\x02", 5));
-    EXPECT_FALSE(settings::plotSettings.printerX2);
+    EXPECT_FALSE(settings::Plot().printerX2);
     // Without M the mouse stays where it was.
     EXPECT_FALSE(platform::mouse::Used());
 }

@@ -13,6 +13,9 @@
 #include "platform/observer.h"
 #include "platform/dos_process.h"
 #include "platform/text.h"
+#include "calc/expression.h"
+#include "settings/main_form.h"
+#include "settings/settings_file.h"
 #include "shell/shell.h"
 
 namespace app {
@@ -21,18 +24,12 @@ namespace {
 
 using hosts::WriteScreenshot;
 
-constexpr std::uint8_t kScanDown = 0x50;
-// Windows of the main form: the Name is selected at the first wait, Draw is
-// 18 lines below it and HardCopy 5 below Draw.
-constexpr int kNameToDraw = 18;
-constexpr int kDrawToHardCopy = 5;
-// The settings file read when the command line names none.
-constexpr const char* kDefaultSettingsFile = "KURVIX.FX";
+using platform::keyboard::Keystroke;
 
-struct Keystroke {
-    std::string bytes;   // one byte, or a double-byte character
-    bool extended = false;
-};
+// The Name is selected at the form's first wait; Draw and HardCopy are
+// reached from there with the cursor key Down.
+constexpr int kNameToDraw = settings::kDrawLine - settings::kNameLine;
+constexpr int kDrawToHardCopy = settings::kHardCopyLine - settings::kDrawLine;
 
 struct SampleLine {
     int index;
@@ -43,9 +40,11 @@ struct SampleLine {
 
 std::string BitsText(std::uint8_t bits) {
     static const struct { std::uint8_t bit; const char* name; } names[] = {
-        {0x01, "square root of a negative number"}, {0x02, "logarithm of a negative number"},
-        {0x04, "overflow"}, {0x08, "denormal operand"}, {0x10, "division by zero"},
-        {0x20, "underflow"}, {0x40, "inexact result"}, {0x80, "invalid operation"},
+        {calc::kSqrtNegative, "square root of a negative number"},
+        {calc::kLogNegative, "logarithm of a negative number"},
+        {calc::kOverflow, "overflow"}, {calc::kDenormal, "denormal operand"},
+        {calc::kZeroDivide, "division by zero"}, {calc::kUnderflow, "underflow"},
+        {calc::kInexact, "inexact result"}, {calc::kInvalid, "invalid operation"},
     };
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", bits);
@@ -86,9 +85,9 @@ public:
 private:
     enum class Phase { StartUp, TypingDraw, Drawing, TypingPrint, Printing };
 
-    void Queue(std::string bytes) { pending_.push_back(Keystroke{std::move(bytes), false}); }
+    void Queue(const Keystroke& key) { pending_.push_back(key); }
     void QueueDown(int times) {
-        for (int i = 0; i < times; ++i) pending_.push_back(Keystroke{std::string(1, static_cast<char>(kScanDown)), true});
+        for (int i = 0; i < times; ++i) Queue(Keystroke::Ext(platform::keyboard::kScanDown));
     }
     void TypeNext();
     void Answer();
@@ -107,11 +106,9 @@ private:
 };
 
 void BatchHost::TypeNext() {
-    Keystroke k = pending_.front();
+    const Keystroke key = pending_.front();
     pending_.pop_front();
-    if (k.extended) platform::keyboard::TypeExtended(static_cast<std::uint8_t>(k.bytes[0]));
-    else if (k.bytes.size() == 1) platform::keyboard::TypeByte(static_cast<std::uint8_t>(k.bytes[0]));
-    else platform::keyboard::TypeText(k.bytes);
+    platform::keyboard::Type(key);
 }
 
 // A wait for a key gets E (which ends any notice and the glyph-error wait),
@@ -121,7 +118,7 @@ void BatchHost::Answer() {
     // In the text grid a byte stands for a cell, so the row's bytes up to the
     // cursor are what was written last on the cursor's row.
     const std::string row = platform::console::RowText(platform::console::CursorRow());
-    const std::string_view question = platform::Sj("続けますか Y/N:");
+    const std::string_view question = platform::Sj(calc::kContinueQuestion);
     const std::size_t cursor = static_cast<std::size_t>(platform::console::CursorColumn());
     const bool asked = cursor >= question.size() && row.size() >= cursor &&
                        row.compare(cursor - question.size(), question.size(), question) == 0;
@@ -132,7 +129,7 @@ void BatchHost::FormIdleAfterDraw() {
     if (!WriteScreenshot(options_.renderPath)) screenshotFailed_ = true;
     if (options_.printPath.empty() || screenshotFailed_) platform::process::EndRun(platform::process::EndKind::Keys);
     QueueDown(kDrawToHardCopy);
-    Queue("\r");
+    Queue(Keystroke::Of('\r'));
     phase_ = Phase::TypingPrint;
     TypeNext();
 }
@@ -151,16 +148,19 @@ void BatchHost::Idle() {
             Answer();
             return;
         }
-        Queue("\r");   // edit the Name
+        Queue(Keystroke::Of('\r'));   // edit the Name
         for (std::size_t i = 0; i < name_.size(); ++i) {
             const auto c = static_cast<std::uint8_t>(name_[i]);
-            const std::size_t n = platform::IsSjisLead(c) && i + 1 < name_.size() ? 2 : 1;
-            Queue(name_.substr(i, n));
-            i += n - 1;
+            if (platform::IsSjisLead(c) && i + 1 < name_.size()) {
+                Queue({Keystroke::Kind::DoubleByte, c, static_cast<std::uint8_t>(name_[i + 1])});
+                ++i;
+            } else {
+                Queue(Keystroke::Of(c));
+            }
         }
-        Queue("\r");
+        Queue(Keystroke::Of('\r'));
         QueueDown(kNameToDraw);
-        Queue("\r");   // Draw
+        Queue(Keystroke::Of('\r'));   // Draw
         phase_ = Phase::TypingDraw;
         TypeNext();
         return;
@@ -212,9 +212,9 @@ std::string DefaultBatchName(const Options& options) {
     }
     // Without a file name the program reads KURVIX.FX of the current
     // directory, when there is one.
-    if (std::FILE* file = std::fopen(kDefaultSettingsFile, "rb")) {
+    if (std::FILE* file = std::fopen(settings::kDefaultFileName, "rb")) {
         std::fclose(file);
-        return kDefaultSettingsFile;
+        return settings::kDefaultFileName;
     }
     return "Kurvix";
 }

@@ -7,6 +7,7 @@
 #include "app/batch_render.h"
 #include "hosts/headless_host.h"
 #include "hosts/host_options.h"
+#include "settings/plot_settings.h"
 #include "shell/shell.h"
 
 #ifdef KURVIX_HAVE_SDL
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::fputs(hosts::VersionText().c_str(), stdout);
+        std::fputs(hosts::VersionText(settings::kVersionText).c_str(), stdout);
         return 0;
     }
     if (!options.renderPath.empty()) return app::RunBatch(options);

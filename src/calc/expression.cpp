@@ -1117,7 +1117,6 @@ void ArithErrorHandler(int /*signal*/, int code) {
     form::Beep();
     form::GotoXY(2, 25);
     std::string_view report = Sj(" 計算エラーが発生した！ ");
-    std::string_view question = Sj("   続けますか Y/N:");
     platform::console::WriteString(report);
     std::size_t written = report.size();
     for (const Name& n : names) {
@@ -1136,8 +1135,10 @@ void ArithErrorHandler(int /*signal*/, int code) {
             if (n.code == code) shown += n.text;
         platform::observer::Notice(shown);
     }
+    const std::string_view question = Sj(kContinueQuestion);
+    platform::console::WriteString("   ");
     platform::console::WriteString(question);
-    written += question.size();
+    written += 3 + question.size();
     while (!platform::keyboard::KeyAvailable()) platform::keyboard::Idle();
     std::uint8_t key = platform::keyboard::ReadKey();
     if (key == 'Y' || key == 'y') rec.abandon = false;

@@ -26,6 +26,9 @@ constexpr ErrorBits kInvalid = 0x80;
 constexpr std::size_t kFormulaCodeSize = 101;
 constexpr std::size_t kCoefficientCodeSize = 89;
 
+// The question that ends the arithmetic-error report, answered Y or N.
+constexpr const char* kContinueQuestion = "続けますか Y/N:";
+
 // The value of PAI.
 constexpr double kPai = 3.1415926536;
 

@@ -20,7 +20,6 @@ namespace calc {
 namespace {
 
 using settings::Coefficient;
-using settings::plotSettings;
 using platform::Sj;
 
 constexpr double kMaxTickIntervals = 100;
@@ -59,18 +58,18 @@ bool AxisAccepted(double low, double high, double tick) {
 
 // Compiles entry `position` and tries it at X = 1.
 void CompileCoefficient(int position, calc::ErrorBits& bits) {
-    Coefficient& entry = plotSettings.coefficients[position];
+    Coefficient& entry = settings::MutablePlot().coefficients[position];
     char code[calc::kCoefficientCodeSize] = {};
     platform::Text<kMessageSize> message;
     bool ok = false;
-    calc::CompileExpression(entry.expression, plotSettings.coefficients, message, ok, code,
+    calc::CompileExpression(entry.expression, settings::MutablePlot().coefficients, message, ok, code,
                                sizeof code);
     if (ok) {
         entry.code.Clear();
         entry.code.Assign(std::string_view(code, platform::TextLength(code, sizeof code)));
         double value = 0;
         bool evaluated = false;
-        calc::EvaluateCode(entry.code.bytes, sizeof entry.code.bytes, plotSettings.coefficients,
+        calc::EvaluateCode(entry.code.bytes, sizeof entry.code.bytes, settings::MutablePlot().coefficients,
                               kTrialX, value, evaluated, bits);
         if (evaluated) {
             entry.value = value;
@@ -150,7 +149,7 @@ Pen MovePenOn(Pen pen, bool visible, double x, double y, std::int16_t colour) {
 
 void PlotFunction() {
     platform::observer::DrawStarted();
-    settings::PlotSettings& s = plotSettings;
+    settings::PlotSettings& s = settings::MutablePlot();
     calc::ErrorBits bits = 0;
 
     char formulaCode[calc::kFormulaCodeSize] = {};

@@ -4,7 +4,7 @@
 
 namespace calc {
 
-// Draws the graph of settings::plotSettings as it stands (the caller collects
+// Draws the graph of the plot settings as it stands (the caller collects
 // the form first), reporting its own errors with calculation notices.
 void PlotFunction();
 

@@ -13,21 +13,7 @@ namespace hosts {
 
 namespace {
 
-void Type(const Keystroke& key) {
-    switch (key.kind) {
-    case Keystroke::Kind::Byte:
-        platform::keyboard::TypeByte(key.first);
-        break;
-    case Keystroke::Kind::Extended:
-        platform::keyboard::TypeExtended(key.first);
-        break;
-    case Keystroke::Kind::DoubleByte: {
-        const char bytes[2] = {static_cast<char>(key.first), static_cast<char>(key.second)};
-        platform::keyboard::TypeText(std::string_view(bytes, 2));
-        break;
-    }
-    }
-}
+using platform::keyboard::Type;
 
 }  // namespace
 

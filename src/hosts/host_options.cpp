@@ -316,6 +316,8 @@ std::string HelpText() {
            "end, 1 start-up ended on an error message, 3 the Draw stopped on its message.\n";
 }
 
-std::string VersionText() { return "Kurvix Ver2.4\n"; }
+std::string VersionText(std::string_view programVersion) {
+    return "Kurvix " + std::string(programVersion) + "\n";
+}
 
 }  // namespace hosts

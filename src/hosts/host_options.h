@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -38,6 +39,7 @@ struct Options {
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
 std::string HelpText();
-std::string VersionText();
+// "Kurvix" and the program's version, for --version.
+std::string VersionText(std::string_view programVersion);
 
 }  // namespace hosts

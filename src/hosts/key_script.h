@@ -22,21 +22,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keyboard.h"
+
 namespace hosts {
 
-// One keystroke as it reaches the keyboard buffer.
-struct Keystroke {
-    enum class Kind : std::uint8_t {
-        Byte,        // one byte (`first`)
-        Extended,    // 0 and the scan code `first`
-        DoubleByte,  // a Shift-JIS character: `first` lead, `second` trail
-    };
-    Kind kind = Kind::Byte;
-    std::uint8_t first = 0;
-    std::uint8_t second = 0;
-
-    bool operator==(const Keystroke&) const = default;
-};
+using platform::keyboard::Keystroke;
 
 struct ScriptItem {
     enum class Kind : std::uint8_t {

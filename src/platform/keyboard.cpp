@@ -71,6 +71,17 @@ void ReadLine(char* buffer, std::size_t size) {
     if (length < size) buffer[length] = 0;
 }
 
+void Type(const Keystroke& key) {
+    switch (key.kind) {
+    case Keystroke::Kind::Byte: TypeByte(key.first); break;
+    case Keystroke::Kind::Extended: TypeExtended(key.first); break;
+    case Keystroke::Kind::DoubleByte:
+        state.buffer.push_back(key.first);
+        state.buffer.push_back(key.second);
+        break;
+    }
+}
+
 void TypeByte(std::uint8_t c) {
     // A key whose first code is E0h is read as 0, like any extended key.
     state.buffer.push_back(c == 0xE0 ? 0 : c);

@@ -14,6 +14,32 @@
 
 namespace platform::keyboard {
 
+// Scan codes of the extended keys (the second byte after 0).
+enum ScanCode : std::uint8_t {
+    kScanShiftTab = 0x0F,
+    kScanF1 = 0x3B,            // F1..F10: 3Bh..44h
+    kScanHome = 0x47, kScanUp = 0x48, kScanPageUp = 0x49,
+    kScanLeft = 0x4B, kScanRight = 0x4D,
+    kScanEnd = 0x4F, kScanDown = 0x50, kScanPageDown = 0x51,
+    kScanInsert = 0x52, kScanDelete = 0x53,
+};
+
+// One keystroke as it reaches the keyboard buffer.
+struct Keystroke {
+    enum class Kind : std::uint8_t {
+        Byte,        // one byte (`first`)
+        Extended,    // 0 and the scan code `first`
+        DoubleByte,  // a Shift-JIS character: `first` lead, `second` trail
+    };
+    Kind kind = Kind::Byte;
+    std::uint8_t first = 0;
+    std::uint8_t second = 0;
+
+    static constexpr Keystroke Of(std::uint8_t byte) { return {Kind::Byte, byte, 0}; }
+    static constexpr Keystroke Ext(std::uint8_t scan) { return {Kind::Extended, scan, 0}; }
+    bool operator==(const Keystroke&) const = default;
+};
+
 void Reset();
 
 // --- the program's side ---
@@ -30,7 +56,10 @@ void Idle();
 void ReadLine(char* buffer, std::size_t size);
 
 // --- the host's side ---
-// One keystroke: one byte, or an extended key (0 / E0h and its scan code).
+// One keystroke into the buffer, the only way keys reach the program.
+void Type(const Keystroke& key);
+// The same for each kind: one byte, an extended key (0 / E0h and its scan
+// code).
 void TypeByte(std::uint8_t c);
 void TypeExtended(std::uint8_t scan);
 // Bytes delivered as they stand, all at once (a double-byte character).

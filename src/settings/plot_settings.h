@@ -1,4 +1,5 @@
-// The plot settings and the main form that presents them.
+// The plot settings: the one plot document that the form is collected into
+// and that a drawing and a hardcopy read.
 #pragma once
 
 #include <cstdint>
@@ -41,16 +42,17 @@ struct PlotSettings {
     Text<11> versionText;
 };
 
-// The module's one instance.
-extern PlotSettings plotSettings;
+// The program's version, as the status line, the guide and the settings
+// file's messages show it.
+constexpr std::string_view kVersionText = "Ver2.4";
+
+// The one plot document of the run: read through Plot(); written by the
+// form's collection, the version text and the drawing (which keeps the
+// coefficients' code and values in it) through MutablePlot().
+const PlotSettings& Plot();
+PlotSettings& MutablePlot();
 
 void InitPlotSettings();   // start-up state (also for tests)
 void SetVersionText(std::string_view text);
-
-// The main form: fills the 26 windows and the two panels; with initial the
-// Name window too.
-void BuildMainForm(bool initial);
-// Copies the form into plotSettings.
-void CollectSettings();
 
 }  // namespace settings

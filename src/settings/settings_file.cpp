@@ -9,11 +9,17 @@
 #include "platform/dos_process.h"
 #include "platform/text.h"
 #include "settings/file_items.h"
+#include "settings/settings_file_testing.h"
 #include "form/screen_control.h"
 
 namespace settings {
 
+namespace {
 LoadedSettings loadedSettings;
+}  // namespace
+
+const LoadedSettings& FileSettings() { return loadedSettings; }
+LoadedSettings& LoadedSettingsForTesting() { return loadedSettings; }
 
 namespace {
 
@@ -38,7 +44,7 @@ bool EndsExpression(std::uint8_t c) {
 
 bool ReadFailed() { return files::LastError() != 0; }
 
-std::string_view VersionText() { return settings::plotSettings.versionText.View(); }
+std::string_view VersionText() { return Plot().versionText.View(); }
 
 // The program ends after a message that has just been written; with waitKey
 // the user sees it until a key is pressed.

@@ -26,7 +26,8 @@ struct LoadedSettings {
     LoadStatus status = LoadStatus::NoFile;
 };
 
-extern LoadedSettings loadedSettings;
+// What the settings file gave at start-up (status NoFile before it is read).
+const LoadedSettings& FileSettings();
 
 constexpr const char* kDefaultFileName = "KURVIX.FX";
 constexpr std::size_t kFileNameSize = 89;        // characters of a named file

@@ -1,48 +1,37 @@
 #include "shell/shell.h"
 
 #include <cstring>
+#include <string>
 
-#include "calc/plot_function.h"
+#include "shell/commands.h"
+
 #include "calc/expression.h"
 #include "graph/graph.h"
-#include "graph/hardcopy.h"
 #include "platform/console.h"
 #include "platform/mouse.h"
 #include "platform/dos_process.h"
 #include "platform/text.h"
 #include "platform/vga.h"
 #include "settings/settings_file.h"
+#include "settings/main_form.h"
 #include "settings/plot_settings.h"
 #include "form/screen_control.h"
 #include "form/window_table.h"
 
 namespace shell {
 
-ShellState shellState;
-
 namespace {
+
+ShellState shellState;
 
 using platform::Sj;
 namespace console = platform::console;
 
 constexpr int kVideoMode = 18;   // 640 x 480, 16 colours
 
-// Windows of the main form that carry a command.
-constexpr std::uint16_t kDrawWindow = 19;
-constexpr std::uint16_t kEraseWindow = 20;
-constexpr std::uint16_t kGuideWindow = 22;
-constexpr std::uint16_t kPrinterWindow = 23;
-constexpr std::uint16_t kInitSubWindow = 3;
-constexpr std::uint16_t kHardCopyWindow = 24;
-constexpr std::uint16_t kQuitWindow = 25;
-
-std::string_view Title() { return Sj(" 関数グラフ Kurvix Ver2.4 "); }
-
 void StatusLine(std::string_view tail) {
     form::ShowStatusLine(Title(), tail, shellState.statusHead, sizeof shellState.statusHead);
 }
-
-void StatusLineWithName() { StatusLine(settings::plotSettings.name.View()); }
 
 // An error at start-up: the message is on the screen; wait for a key, end.
 [[noreturn]] void ErrorEnd() {
@@ -76,34 +65,24 @@ void FirstScreen() {
     settings::CollectSettings();
     StatusLineWithName();
     form::SetMessagePosition(10, 26);
-    form::SelectWindow(1);
+    form::SelectWindow(settings::kNameLine);
     form::DrawForm(false);
-}
-
-void EraseCommand() {
-    settings::CollectSettings();
-    form::ClearScreen();
-    StatusLineWithName();
-    form::DrawForm(false);
-}
-
-void GuideCommand() {
-    StatusLineWithName();
-    ShowGuide();
-}
-
-void InitCommand() {
-    settings::BuildMainForm(false);
-    settings::CollectSettings();
-    form::SelectWindow(0);
-    form::DrawForm(false);
-}
-
-void WriteBlanks(int n) {
-    for (int i = 0; i < n; ++i) console::WriteByte(' ');
 }
 
 }  // namespace
+
+const ShellState& Shell() { return shellState; }
+bool MouseEnabled() { return shellState.mouseEnabled; }
+bool NameMessageShown() { return shellState.nameMessageShown; }
+void SetNameMessageShown(bool shown) { shellState.nameMessageShown = shown; }
+
+std::string_view Title() {
+    static const std::string title =
+        std::string(Sj(" 関数グラフ Kurvix ")) + std::string(settings::kVersionText) + " ";
+    return title;
+}
+
+void StatusLineWithName() { StatusLine(settings::Plot().name.View()); }
 
 void InitShell() { shellState = ShellState{}; }
 
@@ -123,7 +102,7 @@ void Main() {
         console::WriteString(Sj("VideoMode 18 が使えない"));
         ErrorEnd();
     }
-    settings::SetVersionText("Ver2.4");
+    settings::SetVersionText(settings::kVersionText);
     settings::LoadSettingsFile();
     settings::BuildMainForm(true);
     settings::CollectSettings();
@@ -156,92 +135,17 @@ void MainLoop() {
         form::RunForm(shellState.selection);
 
         switch (shellState.selection.window) {
-        case kDrawWindow: DrawCommand(); break;
-        case kEraseWindow: EraseCommand(); break;
-        case kGuideWindow: GuideCommand(); break;
-        case kPrinterWindow:
-            if (shellState.selection.subWindow == kInitSubWindow) InitCommand();
+        case settings::kDrawLine: DrawCommand(); break;
+        case settings::kEraseLine: EraseCommand(); break;
+        case settings::kGuideLine: GuideCommand(); break;
+        case settings::kPrinterLine:
+            if (shellState.selection.subWindow == settings::kInitEntry) InitCommand();
             break;
-        case kHardCopyWindow: HardCopyCommand(); break;
-        case kQuitWindow: return;
+        case settings::kHardCopyLine: HardCopyCommand(); break;
+        case settings::kQuitLine: return;
         default: break;
         }
     }
-}
-
-void ShowGuide() {
-    static const char* const kLines[] = {
-        " 関数グラフ Kurvix Ver2.4 ",
-        " 起動：KURVIX <file_name> <M>",
-        "    デフォールト指示ファイル名 KURVIX.FX",
-        " まず Name をセットすること",
-        " Enter をタイプの後,変更出来る",
-        " 数式: 2*A*X*X のように X の関数として表わす",
-        " Sin, Cos, Ln, Log, Exp, Sqrt, Tan, ATan, ACos, ASin,",
-        "   Sinh, Cosh, Tanh, ^  が使える、大/小文字は問わない",
-        " 係数 A,B,C,D,E,F 等(16個) の名前は変えられる",
-        "   A,B,C,D,E,F は X,A,B,C,D,E,F の関数であっても良い",
-        "   ただし 変数 A,B,C,D,E は 上方で定義されていること",
-        "   評価順は上からである",
-        " 現在 'Sin((x' は 'Sin(0+(' と書くこと",
-        " HardCopy:    Printer は ESC/P を使う",
-        " PrintrOfset: 用紙左マージン指定",
-    };
-    std::uint16_t row = 4;
-    for (const char* line : kLines) {
-        form::GotoXY(25, row++);
-        console::WriteString(Sj(line));
-        console::WriteByte(' ');
-    }
-}
-
-void DrawCommand() {
-    form::GotoXY(0, 0);
-    form::ClearToEndOfLine();
-    settings::CollectSettings();
-    StatusLineWithName();
-    form::DrawForm(false);
-
-    if (settings::plotSettings.name.Empty()) {
-        shellState.nameMessageShown = true;
-        form::ShowMessage(Sj("まず Name をセットすること、Enter をタイプの後,変更出来る "));
-        form::SelectWindow(1);
-        form::DrawForm(false);
-    } else {
-        if (shellState.nameMessageShown) {
-            form::GotoXY(0, 25);
-            form::ClearToEndOfLine();
-            form::NewLine();
-            form::ClearToEndOfLine();
-            shellState.nameMessageShown = false;
-        }
-        StatusLineWithName();
-        calc::PlotFunction();
-    }
-    form::Beep();
-}
-
-void HardCopyCommand() {
-    // Blank the three bottom lines of the form, so they are not printed.
-    form::GotoXY(0, 25);
-    WriteBlanks(24);
-    form::NewLine();
-    WriteBlanks(24);
-    form::NewLine();
-    WriteBlanks(24);
-
-    if (shellState.mouseEnabled) platform::mouse::SetPosition(470, 10);   // below the printed area
-
-    settings::CollectSettings();
-    graph::PrinterLineFeed();
-    form::Beep();
-    graph::PrinterLineFeed();
-    const settings::PlotSettings& s = settings::plotSettings;
-    graph::VGAHardCopy('E', 0, 639, 0, 455, 39, s.printerOffset, s.printerX2 ? 2 : 1);
-
-    form::Beep();
-    form::DrawForm(false);
-    form::SelectWindow(1);
 }
 
 }  // namespace shell

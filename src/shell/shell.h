@@ -1,5 +1,9 @@
-// The application shell: start-up, command line, main loop and commands.
+// The program: start-up of the modules, the graphics mode, the settings file
+// and the form, the command line with its mouse option, and the main loop that
+// hands the keyboard to the form and runs the command chosen.
 #pragma once
+
+#include <string_view>
 
 #include "form/window_table.h"
 
@@ -16,7 +20,7 @@ struct ShellState {
     // Head part of the status line, filled by ShowStatusLine.
     char statusHead[81] = {};
 };
-extern ShellState shellState;
+const ShellState& Shell();
 
 // Back to the state at program start (also for tests).
 void InitShell();
@@ -30,8 +34,14 @@ void Main();
 
 void ReadCommandLine();
 void MainLoop();
-void ShowGuide();
-void DrawCommand();
-void HardCopyCommand();
+
+// The program's title, " 関数グラフ Kurvix Ver2.4 " in Shift-JIS.
+std::string_view Title();
+// The status line with the plot's Name as its tail.
+void StatusLineWithName();
+// For the commands: the mouse driver is in use; a refused Draw's message.
+bool MouseEnabled();
+bool NameMessageShown();
+void SetNameMessageShown(bool shown);
 
 }  // namespace shell

@@ -396,15 +396,7 @@ void WindowHost::Idle() {
             if (platform::keyboard::BufferEmpty()) {
                 const Keystroke key = pending_.front();
                 pending_.pop_front();
-                switch (key.kind) {
-                case Keystroke::Kind::Byte: platform::keyboard::TypeByte(key.first); break;
-                case Keystroke::Kind::Extended: platform::keyboard::TypeExtended(key.first); break;
-                case Keystroke::Kind::DoubleByte: {
-                    const char bytes[2] = {static_cast<char>(key.first), static_cast<char>(key.second)};
-                    platform::keyboard::TypeText(std::string_view(bytes, 2));
-                    break;
-                }
-                }
+                platform::keyboard::Type(key);
             }
             return;
         }
