@@ -34,13 +34,7 @@ constexpr std::size_t kMessageSize = 89;
 platform::Text<kMessageSize> Compose(std::initializer_list<std::string_view> pieces) {
     std::string all;
     for (std::string_view p : pieces) all.append(p);
-    std::size_t i = 0;
-    while (i < all.size()) {
-        const std::size_t w = platform::IsSjisLead(static_cast<std::uint8_t>(all[i])) ? 2 : 1;
-        if (i + w > kMessageSize) break;
-        i += w;
-    }
-    return platform::Text<kMessageSize>(std::string_view(all).substr(0, i < all.size() ? i : all.size()));
+    return platform::Text<kMessageSize>(platform::CutAtCharacter(all, kMessageSize));
 }
 
 // One axis: low below high, a step that is not zero, at most 100 intervals

@@ -47,13 +47,10 @@ void NewLine() { platform::console::WriteLineEnd(); }
 void WriteChar(char c) { platform::console::WriteByte(static_cast<std::uint8_t>(c)); }
 
 void Beep() {
-    platform::speaker::Sound(1000);
-    platform::speaker::Delay(200);
-    platform::speaker::NoSound();
+    platform::speaker::Beep();
 }
 
 void WaitKey() {
-    while (!platform::keyboard::KeyAvailable()) platform::keyboard::Idle();
     // Only the first code of an extended key is taken; its scan code stays
     // in the buffer for the next reader.
     (void)platform::keyboard::ReadKey();

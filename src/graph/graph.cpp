@@ -52,16 +52,7 @@ void PutText(const std::string& s, char* text, std::size_t size) {
     if (n < size) text[n] = 0;
 }
 
-// The bytes of s up to max, cut so that no double-byte character is split.
-std::string_view CutAtCharacter(std::string_view s, std::size_t max) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const std::size_t w = platform::IsSjisLead(static_cast<std::uint8_t>(s[i])) ? 2 : 1;
-        if (i + w > max) break;
-        i += w;
-    }
-    return s.substr(0, i < s.size() ? i : s.size());
-}
+using platform::CutAtCharacter;
 
 void CopyName(std::string_view from, platform::Text<51>& to) {
     from = from.substr(0, platform::TextLength(from.data(), from.size()));

@@ -225,9 +225,7 @@ void WriteByte(std::uint8_t c) {
     case 0x0A: LineFeed(); return;
     case 0x08: if (state.column > 0) --state.column; return;
     case 0x07:
-        speaker::Sound(1000);
-        speaker::Delay(200);
-        speaker::NoSound();
+        speaker::Beep();
         return;
     case 0x09:
         do PrintSingle(' '); while (state.column % 8 != 0 && state.column < kColumns);

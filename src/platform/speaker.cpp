@@ -33,4 +33,10 @@ void NoSound() {
 
 int ToneCount() { return state.tones; }
 
+void Beep() {
+    Sound(1000);
+    Delay(200);
+    NoSound();
+}
+
 }  // namespace platform::speaker

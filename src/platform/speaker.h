@@ -7,6 +7,8 @@ void Reset();
 void Sound(int frequency_hz);
 void Delay(int duration_ms);
 void NoSound();
+// The beep of the console and of the program: 1000 Hz for 200 ms.
+void Beep();
 // Number of tones started since Reset (for tests).
 int ToneCount();
 

@@ -61,6 +61,30 @@ struct Text {
     bool operator==(std::string_view s) const { return View() == s; }
 };
 
+// A text held in a view that may run on past it: the bytes up to the first
+// zero byte, or the whole view.
+inline std::string_view UpToZero(std::string_view s) {
+    const std::size_t zero = s.find('\0');
+    return zero == std::string_view::npos ? s : s.substr(0, zero);
+}
+
+// True for a byte that starts a Shift-JIS double-byte character.
+inline bool IsSjisLead(std::uint8_t c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// The Shift-JIS bytes of s up to max, cut so that no double-byte character is
+// split.
+inline std::string_view CutAtCharacter(std::string_view s, std::size_t max) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t w = IsSjisLead(static_cast<std::uint8_t>(s[i])) ? 2 : 1;
+        if (i + w > max) break;
+        i += w;
+    }
+    return s.substr(0, i < s.size() ? i : s.size());
+}
+
 // Shift-JIS bytes of a UTF-8 text written in the source.  The result is kept
 // for the whole run, so the returned view stays valid.  Characters with no
 // Shift-JIS form become '?'.
@@ -71,10 +95,5 @@ std::string_view Sj(const char* utf8);
 bool Utf8ToSjis(std::string_view utf8, std::string& sjis);
 // Invalid or unmapped bytes become U+FFFD.
 std::string SjisToUtf8(std::string_view sjis);
-
-// True for a byte that starts a Shift-JIS double-byte character.
-inline bool IsSjisLead(std::uint8_t c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 }  // namespace platform
