@@ -7,7 +7,10 @@
 
 #include "calc/plot_function.h"
 #include "calc/expression.h"
+#include "graph/axes.h"
 #include "graph/graph.h"
+#include "graph/graphics_text.h"
+#include "graph/tick_labels.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/observer.h"

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "calc/expression.h"
+#include "graph/axes.h"
 #include "graph/graph.h"
+#include "graph/graphics_text.h"
+#include "graph/tick_labels.h"
 #include "graph/hardcopy.h"
 #include "hosts/png_file.h"
 #include "platform/keyboard.h"

@@ -3,7 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "graph/axes.h"
 #include "graph/graph.h"
+#include "graph/graph_testing.h"
+#include "graph/graphics_text.h"
+#include "graph/tick_labels.h"
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/vga.h"
@@ -11,7 +15,8 @@
 
 namespace {
 
-using graph::graphState;
+// The graph's state, as the drawing reads it.
+graph::GraphState& graphState = graph::GraphStateForTesting();
 using support::Pixel;
 using support::Sj;
 

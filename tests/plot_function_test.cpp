@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "calc/plot_function.h"
+#include "graph/axes.h"
 #include "graph/graph.h"
+#include "graph/graphics_text.h"
+#include "graph/tick_labels.h"
 #include "graph/lines.h"
+#include "platform/fpu.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/font.h"
@@ -193,11 +197,11 @@ TEST_F(PlotFunctionTest, DefaultAxesAndTheCurveThroughEverySample) {
     EXPECT_NEAR(rec.samples[360].x, 2.8, 1e-12);
     EXPECT_EQ(rec.samples[180].index, 180);
     // Samples spaced by the accumulating additions, each cut toward zero.
-    const double step = graph::DivTowardZero(2.8, 360);
+    const double step = platform::fpu::DivTowardZero(2.8, 360);
     double x = 0;
     for (const SampleRecord& s : rec.samples) {
         ASSERT_EQ(s.x, x) << s.index;
-        x = graph::AddTowardZero(x, step);
+        x = platform::fpu::AddTowardZero(x, step);
     }
     EXPECT_LE(rec.samples[360].x, 2.8);
 }
@@ -225,7 +229,7 @@ void ExpectPenTable(const std::vector<SampleRecord>& samples, const settings::Pl
     graph::SetWorldRanges(s.xLow, s.xHigh, s.xTick, s.yLow, s.yHigh, s.yTick);
     graph::SetAxisNames(s.xName.View(), s.yName.View());
     graph::DrawAxes(s.grid);
-    const graph::GraphState& g = graph::graphState;
+    const graph::GraphState& g = graph::Graph();
     enum { Up, ReEntered, Drawing } pen = Up;
     bool found = false;
     double px = 0, py = 0;

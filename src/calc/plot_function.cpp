@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "calc/expression.h"
+#include "graph/axes.h"
 #include "graph/graph.h"
 #include "graph/lines.h"
 #include "platform/console.h"
+#include "platform/fpu.h"
 #include "platform/observer.h"
 #include "platform/text.h"
 #include "settings/plot_settings.h"
@@ -43,7 +45,7 @@ platform::Text<kMessageSize> Compose(std::initializer_list<std::string_view> pie
 bool AxisAccepted(double low, double high, double tick) {
     if (!(low < high)) return false;
     if (tick == 0) return false;
-    const double intervals = graph::DivTowardZero(graph::AddTowardZero(high, -low), tick);
+    const double intervals = platform::fpu::DivTowardZero(platform::fpu::AddTowardZero(high, -low), tick);
     if (!(intervals <= kMaxTickIntervals)) return false;
     if (!(tick > 0)) return false;
     return std::fabs(low) <= kMaxMagnitude && std::fabs(high) <= kMaxMagnitude &&
@@ -179,7 +181,7 @@ void PlotFunction() {
     // The step and the sums as the arithmetic unit forms them, cut toward
     // zero: from xLow up, the last x stays at or below xHigh.
     const double step =
-        graph::DivTowardZero(graph::AddTowardZero(s.xHigh, -s.xLow), kSamplingIntervals);
+        platform::fpu::DivTowardZero(platform::fpu::AddTowardZero(s.xHigh, -s.xLow), kSamplingIntervals);
     Pen pen = Pen::NotFound;
     double x = s.xLow;
     for (int index = 0; x <= s.xHigh; ++index) {
@@ -214,7 +216,7 @@ void PlotFunction() {
 
         // x := x + step, the error accumulating; a range so narrow that the
         // step is lost in the addition ends the sampling.
-        const double next = graph::AddTowardZero(x, step);
+        const double next = platform::fpu::AddTowardZero(x, step);
         if (!(next > x)) break;
         x = next;
     }

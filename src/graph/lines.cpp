@@ -1,6 +1,5 @@
 #include "graph/lines.h"
 
-#include <cfenv>
 #include <cmath>
 
 #include "platform/numbers.h"
@@ -25,28 +24,10 @@ std::int16_t Round(double v) {
                   : platform::numbers::TruncToInt16(v - 0.5);
 }
 
-// The host rounds to nearest: the rounded result is moved one step toward
-// zero when it lies beyond the exact one (found without changing the
-// rounding mode: the error of a sum by the two-sum steps, the remainder of a
-// quotient by a fused multiply-add, both exact).
-double AddTowardZero(double a, double b) {
-    const double r = a + b;
-    if (std::fegetround() != FE_TONEAREST || !std::isfinite(r)) return r;
-    const double bb = r - a;
-    const double e = (a - (r - bb)) + (b - bb);
-    if (e != 0 && std::signbit(e) != std::signbit(r)) return std::nextafter(r, 0.0);
-    return r;
-}
-
-double DivTowardZero(double a, double b) {
-    const double q = a / b;
-    if (std::fegetround() != FE_TONEAREST || !std::isfinite(q) || q == 0) return q;
-    const double rem = std::fma(-q, b, a);   // a - q * b, exactly
-    // a = q * b + rem: the exact quotient is q + rem / b, nearer to zero
-    // than q when rem / b has the other sign than q.
-    const bool correctionNegative = std::signbit(rem) != std::signbit(b);
-    if (rem != 0 && correctionNegative != std::signbit(q)) return std::nextafter(q, 0.0);
-    return q;
+std::int16_t Clip16(long v) {
+    if (v > INT16_MAX) return INT16_MAX;
+    if (v < INT16_MIN) return INT16_MIN;
+    return static_cast<std::int16_t>(v);
 }
 
 void DrawThinLine(double x1, double y1, double x2, double y2, std::int16_t colour) {

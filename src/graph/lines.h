@@ -1,5 +1,5 @@
 // The two line primitives of the graph drawing, in screen coordinates, and
-// the two conversions from double to 16-bit screen integers.
+// the conversions of screen positions to 16-bit integers.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,7 @@ void DrawThickLine(double x1, double y1, double x2, double y2, std::int16_t colo
 // (values beyond it saturate).
 std::int16_t Round(double v);
 std::int16_t Trunc(double v);
-
-// Sums and quotients as the arithmetic unit forms them, its results cut
-// toward zero: what the tick runs and the sampling accumulate step by step.
-double AddTowardZero(double a, double b);
-double DivTowardZero(double a, double b);
+// A screen position worked out wider, handed on in 16 bits (saturating).
+std::int16_t Clip16(long v);
 
 }  // namespace graph

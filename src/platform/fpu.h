@@ -46,6 +46,10 @@ double Add(double a, double b);
 double Sub(double a, double b);
 double Mul(double a, double b);
 double Div(double a, double b);
+// Sums and quotients as the arithmetic unit forms them, its results cut
+// toward zero: what the tick runs and the sampling accumulate step by step.
+double AddTowardZero(double a, double b);
+double DivTowardZero(double a, double b);
 // Runs f (an elementary function) so that its flags never reach a trap.
 template <class F>
 auto Quiet(F f) -> decltype(f());
