@@ -1,6 +1,7 @@
 // The calculation notice: a text at the top-left corner of the screen, a beep,
-// a wait for a key, and the text blanked again.  The module has its own plain
-// cursor placement and character writer.
+// a wait for a key, and the text blanked again.  Its plain cursor placement
+// reports a cell beyond the console by the text alone; its writer is the
+// form's.
 #pragma once
 
 #include <cstdint>

@@ -26,12 +26,6 @@ constexpr std::size_t kWindowEditSize = 89;
 constexpr std::size_t kSubWindowEditSize = 31;
 constexpr std::size_t kStatusLineSize = 81;
 
-// A text ends at its first zero byte.
-std::string_view UpToZero(std::string_view s) {
-    const std::size_t zero = s.find('\0');
-    return zero == std::string_view::npos ? s : s.substr(0, zero);
-}
-
 void WriteBlanks(int count) {
     for (int i = 0; i < count; ++i) platform::console::WriteByte(' ');
 }
@@ -107,19 +101,22 @@ void Give(T*& p) {
     p = nullptr;
 }
 
-// The cursor-position sequence for a cell already checked: row, then column,
-// both counted from 1; the tens digit only from 10 on.
-std::string CursorSequence(std::uint16_t column, std::uint16_t row) {
-    auto number = [](std::string& out, unsigned n) {
-        if (n >= 10) out.push_back(static_cast<char>('0' + n / 10));
-        out.push_back(static_cast<char>('0' + n % 10));
-    };
-    std::string out = "\x1b[";
-    number(out, row + 1u);
-    out.push_back(';');
-    number(out, column + 1u);
-    out.push_back('f');
-    return out;
+// A column or row beyond the console is reported at the cursor and replaced
+// by 0.  With a number the report is that number, the text, the number again
+// and the value; without one, the text alone.
+std::uint16_t Checked(std::uint16_t value, bool over, std::string_view report,
+                      std::optional<std::uint16_t> number) {
+    if (!over) return value;
+    namespace nb = platform::numbers;
+    if (number) WriteText(nb::FormatInt(static_cast<std::int16_t>(*number), 3));
+    WriteText(report);
+    if (number) {
+        WriteText(nb::FormatCard(*number, 5));
+        WriteText("-");
+        WriteText(nb::FormatCard(value, 5));
+        WriteText(" ");
+    }
+    return 0;
 }
 
 // --- drawing ---
@@ -230,10 +227,10 @@ bool PollFormKey(std::uint8_t& key, FormEvent& event) {
     case 0x00:
         if (kb::KeyAvailable()) {
             switch (kb::ReadKey()) {
-            case 0x48: event = Up; break;
-            case 0x50: event = Down; break;
-            case 0x4B: event = Left; break;
-            case 0x4D: event = Right; break;
+            case kb::kScanUp: event = Up; break;
+            case kb::kScanDown: event = Down; break;
+            case kb::kScanLeft: event = Left; break;
+            case kb::kScanRight: event = Right; break;
             default: event = None; break;
             }
         }
@@ -272,10 +269,10 @@ EditKey ReadEditKey(std::uint8_t& byte) {
         EditKey k = EditKey::Nothing;
         bool flush = true;
         switch (kb::ReadKey()) {
-        case 0x53: k = EditKey::Delete; break;
-        case 0x4B: k = EditKey::Left; break;
-        case 0x4D: k = EditKey::Right; break;
-        case 0x48: case 0x50: break;
+        case kb::kScanDelete: k = EditKey::Delete; break;
+        case kb::kScanLeft: k = EditKey::Left; break;
+        case kb::kScanRight: k = EditKey::Right; break;
+        case kb::kScanUp: case kb::kScanDown: break;
         default: flush = false; break;
         }
         if (flush) FlushKeys();
@@ -588,7 +585,7 @@ void ShowInteger(std::uint16_t lastColumn, std::uint16_t row, std::int16_t value
 }
 
 void ShowRightAligned(std::uint16_t lastColumn, std::uint16_t row, std::string_view text) {
-    text = UpToZero(text);
+    text = platform::UpToZero(text);
     if (text.empty()) return;
     formState.locateCode = 1;
     Locate(1, U16(lastColumn - static_cast<long>(text.size()) + 1), row);
@@ -713,7 +710,7 @@ void ShowMessage(std::string_view text) {
     const auto y = static_cast<std::uint16_t>(formState.messageY);
     Locate(formState.locateCode, x, y);
     WriteText(text);
-    platform::observer::Notice(UpToZero(text));
+    platform::observer::Notice(platform::UpToZero(text));
     form::Beep();
     form::WaitKey();
     Locate(formState.locateCode, x, y);
@@ -730,7 +727,7 @@ std::string StatusStamp(const platform::clock::DateTime& t) {
 
 void ShowStatusLine(std::string_view title, std::string_view tail, char* head, std::size_t headSize) {
     const std::string stamp = StatusStamp(platform::clock::Now());
-    std::string full = std::string(UpToZero(title)) + "'" + stamp;
+    std::string full = std::string(platform::UpToZero(title)) + "'" + stamp;
     if (full.size() > headSize) full.resize(headSize);
     if (head && headSize > 0) {
         std::memcpy(head, full.data(), full.size());
@@ -739,7 +736,7 @@ void ShowStatusLine(std::string_view title, std::string_view tail, char* head, s
     Text<kStatusLineSize> line;
     line.Assign(full);
     line.Append("  ");
-    line.Append(UpToZero(tail));
+    line.Append(platform::UpToZero(tail));
     formState.locateCode = 27;
     Locate(27, 0, 0);
     WriteText(line);
@@ -749,30 +746,17 @@ void ShowStatusLine(std::string_view title, std::string_view tail, char* head, s
 // Cursor placement and text output
 
 void Locate(std::uint16_t number, std::uint16_t column, std::uint16_t row) {
-    namespace nb = platform::numbers;
-    if (column >= platform::console::BiosColumns()) {
-        WriteText(nb::FormatInt(static_cast<std::int16_t>(number), 3));
-        WriteText("!!Locate x Over");
-        WriteText(nb::FormatCard(number, 5));
-        WriteText("-");
-        WriteText(nb::FormatCard(column, 5));
-        WriteText(" ");
-        column = 0;
-    }
-    if (row > platform::console::BiosLastRow()) {
-        WriteText(nb::FormatInt(static_cast<std::int16_t>(number), 3));
-        WriteText("!!Locate y Over");
-        WriteText(nb::FormatCard(number, 5));
-        WriteText("-");
-        WriteText(nb::FormatCard(row, 5));
-        WriteText(" ");
-        row = 0;
-    }
-    WriteText(CursorSequence(column, row));
+    PlaceCursor(column, row, number);
+}
+
+void PlaceCursor(std::uint16_t column, std::uint16_t row, std::optional<std::uint16_t> number) {
+    column = Checked(column, column >= platform::console::BiosColumns(), "!!Locate x Over", number);
+    row = Checked(row, row > platform::console::BiosLastRow(), "!!Locate y Over", number);
+    form::GotoXY(column, row);
 }
 
 void WriteText(std::string_view text) {
-    for (char c : UpToZero(text)) platform::console::WriteByte(static_cast<std::uint8_t>(c));
+    for (char c : platform::UpToZero(text)) platform::console::WriteByte(static_cast<std::uint8_t>(c));
 }
 
 // ---------------------------------------------------------------------------
@@ -787,7 +771,7 @@ void EditLine(int mode, std::string_view prompt, bool& escaped, std::uint16_t ro
     escaped = false;
     Locate(formState.locateCode, column, row);
     if (!text || size == 0) return;
-    EditorLine e{UpToZero(prompt), row, column, text, size, 0};
+    EditorLine e{platform::UpToZero(prompt), row, column, text, size, 0};
     if (mode == 4) {
         const std::size_t len = e.Length();
         while (e.cursor < len && text[e.cursor] != ' ') ++e.cursor;
@@ -927,7 +911,7 @@ bool ReadIntegerEntry(const SubWindow& w, std::int16_t& value) {
 }
 
 bool SplitPair(std::string_view line, Text<81>& name, Text<81>& textPart, double& value) {
-    line = UpToZero(line);
+    line = platform::UpToZero(line);
     if (line.empty()) return false;
     const std::size_t sep = line.find_first_of(" ,:;");
     if (sep == std::string_view::npos) {

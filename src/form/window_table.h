@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -130,8 +131,17 @@ void ShowStatusLine(std::string_view title, std::string_view tail, char* head, s
 std::string StatusStamp(const platform::clock::DateTime& t);
 
 // Cursor placement and text output.
+// Locate moves the console cursor to (column, row) with the cursor-position
+// sequence; a column or row beyond the console is reported with `number`
+// (PlaceCursor).  WriteText writes the bytes up to the first zero byte.
 void Locate(std::uint16_t number, std::uint16_t column, std::uint16_t row);
 void WriteText(std::string_view text);
+// The one check and placement of the form and of the calculation notice: a
+// column or row beyond the console is reported at the cursor and replaced by
+// 0.  The report is "!!Locate x Over" (or y); with a number, preceded by the
+// number in 3 columns and followed by the number and the value in 5 columns
+// each, a "-" between them and a blank after.
+void PlaceCursor(std::uint16_t column, std::uint16_t row, std::optional<std::uint16_t> number);
 
 // Line editor.
 void EditLine(int mode, std::string_view prompt, bool& escaped, std::uint16_t row,
