@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "platform/vga.h"
 #include "support.h"
+#include "form/form_testing.h"
 #include "form/window_table.h"
 
 using namespace form;
@@ -24,6 +25,9 @@ std::string RowFrom(int r, int from) {
     const std::string row = support::Row(r);
     return row.size() > static_cast<std::size_t>(from) ? row.substr(static_cast<std::size_t>(from)) : std::string();
 }
+
+// The form's state, for a test to set up and check.
+FormState& State() { return FormStateForTesting(); }
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
@@ -58,9 +62,9 @@ protected:
     // integer line labelled "Wn".
     static void SmallForm(int count) {
         SetFormLayout(0, 2, 27, 26, 1);
-        formState.lastWindow = static_cast<std::uint16_t>(count - 1);
+        State().lastWindow = static_cast<std::uint16_t>(count - 1);
         for (int i = 0; i < count; ++i) {
-            WindowRecord& w = *windowTable[i];
+            WindowRecord& w = *Window(i);
             w.label = "W" + std::to_string(i);
             w.kind = IntegerField;
             w.intValue = static_cast<std::int16_t>(i);
@@ -72,8 +76,8 @@ protected:
     static SubWindowBlock& Panel(std::uint16_t window, int count, std::uint16_t x = 30, std::uint16_t y = 4) {
         CreateSubWindows(window);
         InitSubWindows(window, x, y);
-        windowTable[window]->hasSubWindows = true;
-        SubWindowBlock& b = *windowTable[window]->subWindows;
+        Window(window)->hasSubWindows = true;
+        SubWindowBlock& b = *Window(window)->subWindows;
         b.rowsPerColumn = 16;
         b.columnWidth = 19;
         b.lastIndex = static_cast<std::uint16_t>(count - 1);
@@ -110,14 +114,14 @@ TEST_F(FormTest, MainFormLayoutPutsAllWindowsInOneColumn) {
         EXPECT_EQ(WindowPosition(i).column, 0) << i;
         EXPECT_EQ(WindowPosition(i).row, 2 + i) << i;
     }
-    EXPECT_EQ(formState.messageRow, 1);
+    EXPECT_EQ(State().messageRow, 1);
 }
 
 TEST_F(FormTest, SubWindowPositionUsesTheBlockOriginAndThePanelLayout) {
     Panel(2, 9, 15, 16);
-    formState.currentWindow = 2;
-    formState.panelRowsPerColumn = 3;
-    formState.panelColumnWidth = 19;
+    State().currentWindow = 2;
+    State().panelRowsPerColumn = 3;
+    State().panelColumnWidth = 19;
     EXPECT_EQ(SubWindowPosition(0).column, 15);
     EXPECT_EQ(SubWindowPosition(0).row, 16);
     EXPECT_EQ(SubWindowPosition(4).column, 34);
@@ -127,21 +131,21 @@ TEST_F(FormTest, SubWindowPositionUsesTheBlockOriginAndThePanelLayout) {
 }
 
 TEST_F(FormTest, InitWindowsSetsTheDefaults) {
-    EXPECT_EQ(formState.lastWindow, 25);
-    EXPECT_EQ(formState.formLeft, 25);
-    EXPECT_EQ(formState.formTop, 1);
-    EXPECT_EQ(formState.rowsPerColumn, 10);
-    EXPECT_EQ(formState.columnWidth, 20);
-    EXPECT_EQ(formState.messageRow, 15);
-    EXPECT_EQ(formState.markColour, 10);
-    EXPECT_EQ(formState.level, 0);
-    const WindowRecord& w0 = *windowTable[0];
+    EXPECT_EQ(State().lastWindow, 25);
+    EXPECT_EQ(State().formLeft, 25);
+    EXPECT_EQ(State().formTop, 1);
+    EXPECT_EQ(State().rowsPerColumn, 10);
+    EXPECT_EQ(State().columnWidth, 20);
+    EXPECT_EQ(State().messageRow, 15);
+    EXPECT_EQ(State().markColour, 10);
+    EXPECT_EQ(State().level, 0);
+    const WindowRecord& w0 = *Window(0);
     EXPECT_EQ(w0.label.View(), "---0---");
     EXPECT_EQ(w0.kind, RealField);
     EXPECT_EQ(w0.realValue, 0.123);
     EXPECT_EQ(w0.width, 7);
     for (int i = 1; i < kWindowCount; ++i) {
-        const WindowRecord& w = *windowTable[i];
+        const WindowRecord& w = *Window(i);
         EXPECT_EQ(w.label.View(), "234");
         EXPECT_EQ(w.kind, IntegerField);
         EXPECT_EQ(w.intValue, i);
@@ -157,16 +161,16 @@ TEST_F(FormTest, InitWindowsSetsTheDefaults) {
 
 TEST_F(FormTest, InitWindowsAgainReplacesRecordsAndResetsTheState) {
     Panel(4, 3);
-    windowTable[3]->label = "changed";
-    formState.currentWindow = 7;
-    formState.level = 1;
-    formState.messageX = 10;
+    Window(3)->label = "changed";
+    State().currentWindow = 7;
+    State().level = 1;
+    State().messageX = 10;
     InitWindows();
-    EXPECT_EQ(windowTable[3]->label.View(), "234");
-    EXPECT_EQ(windowTable[4]->subWindows, nullptr);
-    EXPECT_EQ(formState.currentWindow, 0);
-    EXPECT_EQ(formState.level, 0);
-    EXPECT_EQ(formState.messageX, 0);
+    EXPECT_EQ(Window(3)->label.View(), "234");
+    EXPECT_EQ(Window(4)->subWindows, nullptr);
+    EXPECT_EQ(State().currentWindow, 0);
+    EXPECT_EQ(State().level, 0);
+    EXPECT_EQ(State().messageX, 0);
 }
 
 TEST_F(FormTest, DefaultFormShowsLabelsAndValues) {
@@ -182,10 +186,10 @@ TEST_F(FormTest, DefaultFormShowsLabelsAndValues) {
 TEST_F(FormTest, CreatingTheBlockTwiceLeavesOneFreshBlock) {
     CreateSubWindows(5);
     InitSubWindows(5, 3, 4);
-    windowTable[5]->subWindows->entries[2].label = "old";
+    Window(5)->subWindows->entries[2].label = "old";
     CreateSubWindows(5);
     InitSubWindows(5, 7, 8);
-    const SubWindowBlock& b = *windowTable[5]->subWindows;
+    const SubWindowBlock& b = *Window(5)->subWindows;
     EXPECT_EQ(b.x, 7);
     EXPECT_EQ(b.y, 8);
     EXPECT_EQ(b.rowsPerColumn, 3);
@@ -201,7 +205,7 @@ TEST_F(FormTest, CreatingTheBlockTwiceLeavesOneFreshBlock) {
         EXPECT_EQ(e.width, 20);
         EXPECT_FALSE(e.editable);
     }
-    EXPECT_FALSE(windowTable[5]->hasSubWindows);
+    EXPECT_FALSE(Window(5)->hasSubWindows);
 }
 
 TEST_F(FormTest, SetWindowTextCutsAt81Bytes) {
@@ -226,7 +230,7 @@ TEST_F(FormTest, LackOfMemoryForABlockNamesTheWindow) {
     const platform::RunResult r = platform::RunProgram([] { CreateSubWindows(7); });
     EXPECT_EQ(r.kind, platform::process::EndKind::Error);
     EXPECT_EQ(support::Row(0), "  7 メモリを確保出来ない");
-    EXPECT_EQ(windowTable[7]->subWindows, nullptr);
+    EXPECT_EQ(Window(7)->subWindows, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -277,7 +281,7 @@ TEST_F(FormTest, ShowRealEndsAtTheGivenColumn) {
     EXPECT_EQ(support::Row(6), Blanks(23) + "  5.0E-3");
     ShowReal(30, 7, 0);
     EXPECT_EQ(support::Row(7), Blanks(30) + "0");
-    EXPECT_EQ(formState.locateCode, 2);
+    EXPECT_EQ(State().locateCode, 2);
 }
 
 TEST_F(FormTest, ExponentFormAlwaysStartsSevenColumnsBeforeTheEnd) {
@@ -305,17 +309,17 @@ TEST_F(FormTest, ShowIntegerEndsAtTheGivenColumn) {
         EXPECT_EQ(support::Row(row), Blanks(21 - static_cast<int>(t.size())) + t) << value;
         ++row;
     }
-    EXPECT_EQ(formState.locateCode, 3);
+    EXPECT_EQ(State().locateCode, 3);
 }
 
 TEST_F(FormTest, ShowRightAlignedWritesNothingForAnEmptyText) {
-    formState.locateCode = 9;
+    State().locateCode = 9;
     ShowRightAligned(20, 3, "");
     EXPECT_EQ(support::Row(3), "");
-    EXPECT_EQ(formState.locateCode, 9);
+    EXPECT_EQ(State().locateCode, 9);
     ShowRightAligned(20, 3, "abc");
     EXPECT_EQ(support::Row(3), Blanks(18) + "abc");
-    EXPECT_EQ(formState.locateCode, 1);
+    EXPECT_EQ(State().locateCode, 1);
 }
 
 struct TextPlacementCase {
@@ -325,7 +329,7 @@ struct TextPlacementCase {
 
 TEST_F(FormTest, LongTextOfAWindowStartsAfterItsLabel) {
     SmallForm(1);
-    WindowRecord& w = *windowTable[0];
+    WindowRecord& w = *Window(0);
     w.label = "abcd";
     w.kind = TextField;
     w.width = 17;
@@ -350,7 +354,7 @@ TEST_F(FormTest, SubWindowTextIsAlwaysRightAligned) {
     b.entries[0].kind = TextField;
     b.entries[0].width = 10;
     b.entries[0].text = "0123456789";
-    formState.level = 1;
+    State().level = 1;
     DrawForm(false);
     // The text ends at column 40 and covers the label.
     EXPECT_EQ(RowFrom(4, 30), "#0123456789");
@@ -358,17 +362,17 @@ TEST_F(FormTest, SubWindowTextIsAlwaysRightAligned) {
 
 TEST_F(FormTest, ValuesOfEveryKindInTheirColumns) {
     SmallForm(5);
-    windowTable[0]->kind = YesNoField;
-    windowTable[0]->yes = true;
-    windowTable[1]->kind = YesNoField;
-    windowTable[1]->yes = false;
-    windowTable[2]->label = "Para ";
-    windowTable[2]->kind = PairField;
-    windowTable[2]->pairName = "C0";
-    windowTable[2]->pairText = "2.0";
-    windowTable[3]->label = "Color  " + std::string(Sj("色"));
-    windowTable[3]->intValue = 14;
-    windowTable[4]->kind = 9;   // no value
+    Window(0)->kind = YesNoField;
+    Window(0)->yes = true;
+    Window(1)->kind = YesNoField;
+    Window(1)->yes = false;
+    Window(2)->label = "Para ";
+    Window(2)->kind = PairField;
+    Window(2)->pairName = "C0";
+    Window(2)->pairText = "2.0";
+    Window(3)->label = "Color  " + std::string(Sj("色"));
+    Window(3)->intValue = 14;
+    Window(4)->kind = 9;   // no value
     DrawForm(false);
     EXPECT_EQ(support::Row(2), "*W0" + Blanks(12) + "Yes");
     EXPECT_EQ(support::Row(3), " W1" + Blanks(13) + "No");
@@ -394,7 +398,7 @@ TEST_F(FormTest, DrawFormBlanksTheLineFirstAndClearsRowZeroOfWindowZero) {
 TEST_F(FormTest, MarksOnlyMovesTheMarksAndLeavesValues) {
     SmallForm(3);
     DrawForm(false);
-    windowTable[1]->intValue = 55;   // not redrawn
+    Window(1)->intValue = 55;   // not redrawn
     SelectWindow(2);
     DrawForm(true);
     EXPECT_EQ(support::Row(2), " W0" + Blanks(14) + "0");
@@ -413,13 +417,13 @@ TEST_F(FormTest, OpenPanelShowsBothMarksAndItsValues) {
     b.entries[2].label = "Offset";
     b.entries[2].kind = IntegerField;
     b.entries[2].intValue = 5;
-    formState.currentWindow = 1;
-    formState.level = 1;
-    formState.currentSubWindow = 1;
+    State().currentWindow = 1;
+    State().level = 1;
+    State().currentSubWindow = 1;
     DrawForm(false);
-    EXPECT_EQ(formState.panelRowsPerColumn, 16);
-    EXPECT_EQ(formState.panelColumnWidth, 19);
-    EXPECT_EQ(formState.panelLastIndex, 2);
+    EXPECT_EQ(State().panelRowsPerColumn, 16);
+    EXPECT_EQ(State().panelColumnWidth, 19);
+    EXPECT_EQ(State().panelLastIndex, 2);
     EXPECT_EQ(support::Row(3), "*W1" + Blanks(14) + "1");
     EXPECT_EQ(RowFrom(4, 30), " high" + Blanks(12) + "2.80");
     EXPECT_EQ(RowFrom(5, 30), "#Grid" + Blanks(14) + "No");
@@ -435,7 +439,7 @@ TEST_F(FormTest, PanelLinesAreBlankedOverTheirWidths) {
     b.entries[0].width = 5;
     Locate(0, 0, 4);
     WriteText(std::string(79, 'x'));
-    formState.level = 1;
+    State().level = 1;
     DrawForm(false);
     // Drawing blanks columnWidth - 1 = 18 columns from the mark's column.
     EXPECT_EQ(support::Row(4), std::string(30, 'x') + "#a   0" + Blanks(12) + std::string(31, 'x'));
@@ -448,9 +452,9 @@ TEST_F(FormTest, NoPanelForAWindowWithoutSubWindows) {
     SmallForm(3);
     SubWindowBlock& b = Panel(1, 3, 30, 4);
     b.entries[0].label = "hidden";
-    windowTable[1]->hasSubWindows = false;
-    formState.currentWindow = 1;
-    formState.level = 1;
+    Window(1)->hasSubWindows = false;
+    State().currentWindow = 1;
+    State().level = 1;
     DrawForm(false);
     EXPECT_EQ(RowFrom(4, 31), "");
 }
@@ -528,10 +532,10 @@ TEST_F(FormTest, MoveSelectionHasNoWrapAround) {
     };
     for (const MoveCase& c : cases) {
         SetFormLayout(0, 1, c.rows, 3, 29);
-        formState.lastWindow = c.last;
-        formState.currentWindow = c.from;
+        State().lastWindow = c.last;
+        State().currentWindow = c.from;
         MoveSelection(c.direction);
-        EXPECT_EQ(formState.currentWindow, c.to)
+        EXPECT_EQ(State().currentWindow, c.to)
             << "R " << c.rows << " from " << c.from << " direction " << c.direction;
     }
 }
@@ -539,8 +543,8 @@ TEST_F(FormTest, MoveSelectionHasNoWrapAround) {
 TEST_F(FormTest, MoveSelectionInsideAPanelUsesThePanelLayout) {
     SmallForm(3);
     Panel(1, 9);
-    formState.currentWindow = 1;
-    formState.level = 1;
+    State().currentWindow = 1;
+    State().level = 1;
     DrawForm(false);   // copies the panel layout
     // Nine entries in one column of 16: down stops at 8, left and right never move.
     struct PanelMove {
@@ -550,10 +554,10 @@ TEST_F(FormTest, MoveSelectionInsideAPanelUsesThePanelLayout) {
     };
     const PanelMove cases[] = {{8, 1, 8}, {0, 0, 0}, {3, 3, 3}, {3, 2, 3}, {3, 1, 4}, {4, 0, 3}};
     for (const PanelMove& c : cases) {
-        formState.currentSubWindow = c.from;
+        State().currentSubWindow = c.from;
         MoveSelection(c.direction);
-        EXPECT_EQ(formState.currentSubWindow, c.to) << c.from << " " << c.direction;
-        EXPECT_EQ(formState.currentWindow, 1);
+        EXPECT_EQ(State().currentSubWindow, c.to) << c.from << " " << c.direction;
+        EXPECT_EQ(State().currentWindow, 1);
     }
 }
 
@@ -605,17 +609,17 @@ TEST_F(FormTest, ReadFormKeyClassifiesKeys) {
 
 TEST_F(FormTest, EnterOnAnActionWindowReportsIt) {
     SmallForm(5);
-    windowTable[3]->action = true;
+    Window(3)->action = true;
     const auto s = Run(support::kDown + support::kDown + support::kDown + support::kEnter);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->window, 3);
     EXPECT_EQ(s->subWindow, 0);
-    EXPECT_EQ(formState.currentWindow, 3);
+    EXPECT_EQ(State().currentWindow, 3);
 }
 
 TEST_F(FormTest, RunFormClearsTheMessageRowAndWaitsThroughIdle) {
     SmallForm(2);
-    windowTable[0]->action = true;
+    Window(0)->action = true;
     DrawForm(false);
     Locate(0, 0, 1);
     WriteText("left over");
@@ -629,45 +633,45 @@ TEST_F(FormTest, RunFormClearsTheMessageRowAndWaitsThroughIdle) {
 
 TEST_F(FormTest, CarriageReturnAndLineFeedCountAsOneEnter) {
     SmallForm(2);
-    windowTable[0]->kind = YesNoField;
-    windowTable[0]->editable = true;
-    windowTable[1]->action = true;
+    Window(0)->kind = YesNoField;
+    Window(0)->editable = true;
+    Window(1)->action = true;
     platform::keyboard::TypeText("\r\n");
     const auto s = Run(support::kDown + support::kEnter);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->window, 1);
-    EXPECT_TRUE(windowTable[0]->yes);   // flipped once
+    EXPECT_TRUE(Window(0)->yes);   // flipped once
 }
 
 TEST_F(FormTest, LettersREditOnlyAnEditableWindow) {
     SmallForm(2);
-    windowTable[0]->kind = YesNoField;
-    windowTable[1]->action = true;
+    Window(0)->kind = YesNoField;
+    Window(1)->action = true;
     auto s = Run("eR\x1b" + support::kDown + support::kEnter);
     ASSERT_TRUE(s);
-    EXPECT_FALSE(windowTable[0]->yes);
-    formState.currentWindow = 0;
-    windowTable[0]->editable = true;
+    EXPECT_FALSE(Window(0)->yes);
+    State().currentWindow = 0;
+    Window(0)->editable = true;
     s = Run("e" + support::kDown + support::kEnter);
     ASSERT_TRUE(s);
-    EXPECT_TRUE(windowTable[0]->yes);
-    formState.currentWindow = 0;
+    EXPECT_TRUE(Window(0)->yes);
+    State().currentWindow = 0;
     s = Run("rx" + support::kDown + support::kEnter);
     ASSERT_TRUE(s);
-    EXPECT_FALSE(windowTable[0]->yes);
+    EXPECT_FALSE(Window(0)->yes);
 }
 
 TEST_F(FormTest, LetterEInsideAPanelEditsTheMainWindow) {
     SmallForm(2);
     SubWindowBlock& b = Panel(0, 2);
-    windowTable[0]->kind = YesNoField;
-    windowTable[0]->editable = true;
+    Window(0)->kind = YesNoField;
+    Window(0)->editable = true;
     b.entries[0].kind = YesNoField;
     b.entries[0].editable = true;
     b.entries[1].action = true;
     const auto s = Run(support::kEnter + "E" + support::kDown + support::kEnter);
     ASSERT_TRUE(s);
-    EXPECT_TRUE(windowTable[0]->yes);
+    EXPECT_TRUE(Window(0)->yes);
     EXPECT_FALSE(b.entries[0].yes);
     EXPECT_EQ(s->window, 0);
     EXPECT_EQ(s->subWindow, 1);
@@ -676,12 +680,12 @@ TEST_F(FormTest, LetterEInsideAPanelEditsTheMainWindow) {
 TEST_F(FormTest, EnterOpensThePanelBeforeAnAction) {
     SmallForm(2);
     SubWindowBlock& b = Panel(1, 2, 30, 4);
-    windowTable[1]->action = true;
+    Window(1)->action = true;
     b.entries[0].label = "first";
     const auto s = Run(support::kDown + support::kEnter);
     EXPECT_FALSE(s);   // still running when the keys ran out
-    EXPECT_EQ(formState.level, 1);
-    EXPECT_EQ(formState.currentSubWindow, 0);
+    EXPECT_EQ(State().level, 1);
+    EXPECT_EQ(State().currentSubWindow, 0);
     EXPECT_EQ(support::Row(3).substr(0, 1), "*");
     EXPECT_EQ(RowFrom(4, 30).substr(0, 6), "#first");
 }
@@ -697,8 +701,8 @@ TEST_F(FormTest, ActionSubWindowIsReportedAndLeavesLevelZero) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->window, 2);
     EXPECT_EQ(s->subWindow, 3);
-    EXPECT_EQ(formState.level, 0);
-    EXPECT_EQ(formState.currentSubWindow, 3);
+    EXPECT_EQ(State().level, 0);
+    EXPECT_EQ(State().currentSubWindow, 3);
     // The panel is blanked and nothing redrawn under it.
     for (int r = 4; r <= 7; ++r) EXPECT_EQ(RowFrom(r, 30), "") << r;
 }
@@ -709,13 +713,13 @@ TEST_F(FormTest, ClosingSubWindowClosesThePanelAndRedrawsTheForm) {
     b.entries[2].action = true;
     b.entries[2].closesSubLevel = true;
     b.entries[2].label = "Quit";
-    windowTable[5]->action = true;
+    Window(5)->action = true;
     const auto s = Run(support::kEnter + support::kDown + support::kDown + support::kEnter + support::kDown +
                        support::kDown + support::kDown + support::kDown + support::kDown + support::kEnter);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->window, 5);
-    EXPECT_EQ(formState.level, 0);
-    EXPECT_EQ(formState.currentSubWindow, 0);
+    EXPECT_EQ(State().level, 0);
+    EXPECT_EQ(State().currentSubWindow, 0);
     // Rows 4 to 6 are the main windows 2 to 4 again, the panel gone.
     EXPECT_EQ(support::Row(4), " W2" + Blanks(14) + "2");
     EXPECT_EQ(support::Row(6), " W4" + Blanks(14) + "4");
@@ -740,14 +744,14 @@ TEST_F(FormTest, EnterOnAnEditableSubWindowEditsIt) {
 TEST_F(FormTest, SelectWindowErasesTheMarkAndKeepsTheLevel) {
     SmallForm(3);
     Panel(1, 2);
-    formState.currentWindow = 1;
-    formState.level = 1;
-    formState.currentSubWindow = 1;
+    State().currentWindow = 1;
+    State().level = 1;
+    State().currentSubWindow = 1;
     DrawForm(false);
     SelectWindow(2);
-    EXPECT_EQ(formState.currentWindow, 2);
-    EXPECT_EQ(formState.currentSubWindow, 0);
-    EXPECT_EQ(formState.level, 1);
+    EXPECT_EQ(State().currentWindow, 2);
+    EXPECT_EQ(State().currentSubWindow, 0);
+    EXPECT_EQ(State().level, 1);
     EXPECT_EQ(support::Row(3).substr(0, 1), " ");
     EXPECT_EQ(RowFrom(5, 30).substr(0, 1), " ");
 }
@@ -771,7 +775,7 @@ TEST_F(FormTest, StatusLineJoinsTitleStampAndTail) {
     EXPECT_EQ(std::string(head), Sj(" 関数グラフ Kurvix Ver2.4 '26-12-19 09:05"));
     // The rest of the row is not cleared.
     EXPECT_EQ(support::Row(0).back(), 'x');
-    EXPECT_EQ(formState.locateCode, 27);
+    EXPECT_EQ(State().locateCode, 27);
 }
 
 TEST_F(FormTest, StatusHeadIsCutToItsArray) {
@@ -949,7 +953,7 @@ TEST_F(FormTest, RealEntryChecksTheRange) {
     for (const EntryCase& c : cases) {
         support::Boot();
         InitWindows();
-        WindowRecord& w = *windowTable[4];
+        WindowRecord& w = *Window(4);
         w.kind = RealField;
         w.realMin = 0;
         w.realMax = 10;
@@ -959,7 +963,7 @@ TEST_F(FormTest, RealEntryChecksTheRange) {
         EditWindow(4);
         EXPECT_EQ(w.realValue, c.stored) << c.typed;
         EXPECT_EQ(support::Beeps(), c.beeps) << c.typed;
-        EXPECT_EQ(formState.locateCode, 23);
+        EXPECT_EQ(State().locateCode, 23);
         EXPECT_EQ(support::Row(15), "") << c.typed;
     }
 }
@@ -973,7 +977,7 @@ TEST_F(FormTest, IntegerEntryChecksTheRange) {
     for (const EntryCase& c : cases) {
         support::Boot();
         InitWindows();
-        WindowRecord& w = *windowTable[21];
+        WindowRecord& w = *Window(21);
         w.kind = IntegerField;
         w.intMin = 0;
         w.intMax = 100;
@@ -1000,7 +1004,7 @@ TEST_F(FormTest, IntegerEntryClampsLargeValues) {
         InitWindows();
         support::Keys().SetKeys(c.typed + "\r");
         std::int16_t n = 99;
-        const bool ok = ReadIntegerEntry(*windowTable[3], n);
+        const bool ok = ReadIntegerEntry(*Window(3), n);
         EXPECT_EQ(ok, c.ok) << c.typed;
         if (c.typed.empty()) continue;   // an empty line leaves the value alone
         EXPECT_EQ(n, c.value) << c.typed;
@@ -1008,21 +1012,21 @@ TEST_F(FormTest, IntegerEntryClampsLargeValues) {
     // With the whole range allowed, 40000 is stored as 32767 without a beep.
     support::Boot();
     InitWindows();
-    windowTable[3]->intMin = -32768;
-    windowTable[3]->intMax = 32767;
+    Window(3)->intMin = -32768;
+    Window(3)->intMax = 32767;
     support::Keys().SetKeys("40000\r");
     EditWindow(3);
-    EXPECT_EQ(windowTable[3]->intValue, 32767);
+    EXPECT_EQ(Window(3)->intValue, 32767);
     EXPECT_EQ(support::Beeps(), 0);
 }
 
 TEST_F(FormTest, PromptLineShowsTheHelpLineAboveThePrompt) {
-    WindowRecord& w = *windowTable[2];
+    WindowRecord& w = *Window(2);
     w.kind = RealField;
     w.label = "high";
     w.showHelp = true;
     w.helpText = "help text";
-    formState.messageRow = 1;
+    State().messageRow = 1;
     // Stop at the first wait, with the prompt on the screen.
     support::Keys().SetKeys("");
     double v = 0;
@@ -1040,14 +1044,14 @@ TEST_F(FormTest, PromptLineShowsTheHelpLineAboveThePrompt) {
     EXPECT_EQ(v, 3);
     EXPECT_EQ(support::Row(1), "");
     EXPECT_EQ(support::Row(2), "");
-    EXPECT_EQ(formState.locateCode, 14);
+    EXPECT_EQ(State().locateCode, 14);
 }
 
 TEST_F(FormTest, PromptWithoutHelpStandsOnTheMessageRow) {
-    WindowRecord& w = *windowTable[2];
+    WindowRecord& w = *Window(2);
     w.kind = RealField;
     w.label = "high";
-    formState.messageRow = 3;
+    State().messageRow = 3;
     for (int r = 3; r <= 4; ++r) {
         Locate(0, 0, static_cast<std::uint16_t>(r));
         WriteText(std::string(70, 'x'));
@@ -1065,7 +1069,7 @@ TEST_F(FormTest, PromptWithoutHelpStandsOnTheMessageRow) {
 }
 
 TEST_F(FormTest, TextEditEscapeKeepsTheOldText) {
-    WindowRecord& w = *windowTable[1];
+    WindowRecord& w = *Window(1);
     w.kind = TextField;
     w.label = "Name";
     w.text = "old";
@@ -1081,7 +1085,7 @@ TEST_F(FormTest, TextEditEscapeKeepsTheOldText) {
 }
 
 TEST_F(FormTest, TextOfAWindowIsCutTo81Bytes) {
-    WindowRecord& w = *windowTable[0];
+    WindowRecord& w = *Window(0);
     w.kind = TextField;
     w.label = "f";
     w.text = std::string(81, 'a');
@@ -1105,11 +1109,11 @@ TEST_F(FormTest, SubWindowTextIsCutTo31Bytes) {
 }
 
 TEST_F(FormTest, YesNoFlipsOnEachEdit) {
-    windowTable[6]->kind = YesNoField;
+    Window(6)->kind = YesNoField;
     EditWindow(6);
-    EXPECT_TRUE(windowTable[6]->yes);
+    EXPECT_TRUE(Window(6)->yes);
     EditWindow(6);
-    EXPECT_FALSE(windowTable[6]->yes);
+    EXPECT_FALSE(Window(6)->yes);
     SubWindow e;
     e.kind = YesNoField;
     EditSubWindow(e);
@@ -1144,7 +1148,7 @@ TEST_F(FormTest, PairEditingSplitsTheLine) {
     for (const PairCase& c : cases) {
         support::Boot();
         InitWindows();
-        WindowRecord& w = *windowTable[3];
+        WindowRecord& w = *Window(3);
         w.kind = PairField;
         w.label = "Para ";
         w.pairName = c.name;
@@ -1158,7 +1162,7 @@ TEST_F(FormTest, PairEditingSplitsTheLine) {
 }
 
 TEST_F(FormTest, EmptiedPairLineLeavesBothPartsEmpty) {
-    WindowRecord& w = *windowTable[3];
+    WindowRecord& w = *Window(3);
     w.kind = PairField;
     w.label = "Para ";
     w.pairName = "A";

@@ -10,7 +10,16 @@
 
 namespace form {
 
-NoticePosition noticePosition;
+namespace {
+
+// The module's state: where the notice goes, column 0 of row 0, never changed.
+struct NoticeState {
+    std::uint16_t column = 0;
+    std::uint16_t row = 0;
+};
+constexpr NoticeState notice;
+
+}  // namespace
 
 void PlainWriteText(std::string_view text) { WriteText(text); }
 
@@ -18,12 +27,12 @@ void PlainLocate(std::uint16_t column, std::uint16_t row) { PlaceCursor(column, 
 
 void ShowCalcMessage(std::string_view text) {
     std::string_view shown = platform::UpToZero(text);
-    PlainLocate(noticePosition.column, noticePosition.row);
+    PlainLocate(notice.column, notice.row);
     PlainWriteText(shown);
     platform::observer::Notice(shown);
     form::Beep();
     form::WaitKey();
-    PlainLocate(noticePosition.column, noticePosition.row);
+    PlainLocate(notice.column, notice.row);
     for (std::size_t i = 0; i < shown.size(); ++i) platform::console::WriteByte(' ');
     FlushKeys();
 }

@@ -9,14 +9,7 @@
 
 namespace form {
 
-// Where the notice goes: column 0, row 0.
-struct NoticePosition {
-    std::uint16_t column = 0;
-    std::uint16_t row = 0;
-};
-extern NoticePosition noticePosition;
-
-// Writes text (up to its first zero byte) at the notice position, beeps,
+// Writes text (up to its first zero byte) at column 0 of row 0, beeps,
 // waits for a key, blanks the text and drops any keys still waiting.
 void ShowCalcMessage(std::string_view text);
 // Moves the console cursor with an escape sequence; a column or row beyond

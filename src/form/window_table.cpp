@@ -10,14 +10,19 @@
 #include "platform/numbers.h"
 #include "platform/observer.h"
 #include "platform/dos_process.h"
+#include "form/form_testing.h"
 #include "form/screen_control.h"
 
 namespace form {
 
-FormState formState;
-WindowRecord* windowTable[kWindowCount] = {};
-
 namespace {
+
+// The module's state: the form's state and the table of the records.
+struct WindowTableState {
+    FormState form;
+    WindowRecord* records[kWindowCount] = {};
+};
+WindowTableState state;
 
 // Sizes of the entry lines and edit buffers.
 constexpr std::size_t kRealLineSize = 56;
@@ -32,11 +37,7 @@ void WriteBlanks(int count) {
 
 std::uint16_t U16(long v) { return static_cast<std::uint16_t>(v); }
 
-WindowRecord* Window(std::uint16_t index) {
-    return index < kWindowCount ? windowTable[index] : nullptr;
-}
-
-WindowRecord* CurrentWindow() { return Window(formState.currentWindow); }
+WindowRecord* CurrentWindow() { return Window(state.form.currentWindow); }
 
 SubWindowBlock* CurrentBlock() {
     WindowRecord* w = CurrentWindow();
@@ -45,14 +46,14 @@ SubWindowBlock* CurrentBlock() {
 
 SubWindow* CurrentSubWindow() {
     SubWindowBlock* b = CurrentBlock();
-    if (!b || formState.currentSubWindow >= kSubWindowCount) return nullptr;
-    return &b->entries[formState.currentSubWindow];
+    if (!b || state.form.currentSubWindow >= kSubWindowCount) return nullptr;
+    return &b->entries[state.form.currentSubWindow];
 }
 
 // The open panel: level 1 and a current window that owns a panel.
 SubWindowBlock* OpenPanel() {
     WindowRecord* w = CurrentWindow();
-    if (formState.level != 1 || !w || !w->hasSubWindows) return nullptr;
+    if (state.form.level != 1 || !w || !w->hasSubWindows) return nullptr;
     return w->subWindows;
 }
 
@@ -61,7 +62,7 @@ int LastEntry(const SubWindowBlock& b) {
 }
 
 int LastFormWindow() {
-    return formState.lastWindow < kWindowCount ? formState.lastWindow : kWindowCount - 1;
+    return state.form.lastWindow < kWindowCount ? state.form.lastWindow : kWindowCount - 1;
 }
 
 Position Layout(std::uint16_t index, std::uint16_t left, std::uint16_t top,
@@ -135,17 +136,17 @@ void DrawValue(const SubWindow& w, Position at, bool sub) {
         if (sub || static_cast<long>(w.label.Length() + w.text.Length() + 1) < w.width) {
             ShowRightAligned(e, at.row, w.text);
         } else {
-            Locate(formState.locateCode, U16(at.column + w.label.Length() + 1), at.row);
+            Locate(state.form.locateCode, U16(at.column + w.label.Length() + 1), at.row);
             WriteText(w.text);
         }
         break;
     case YesNoField:
-        formState.locateCode = sub ? 7 : 13;
-        Locate(formState.locateCode, U16(e - 2), at.row);
+        state.form.locateCode = sub ? 7 : 13;
+        Locate(state.form.locateCode, U16(e - 2), at.row);
         WriteText(w.yes ? "Yes" : " No");
         break;
     case PairField:
-        Locate(formState.locateCode, U16(at.column + w.label.Length() + 1), at.row);
+        Locate(state.form.locateCode, U16(at.column + w.label.Length() + 1), at.row);
         WriteText(w.pairName);
         WriteText(" ");
         WriteText(w.pairText);
@@ -156,15 +157,15 @@ void DrawValue(const SubWindow& w, Position at, bool sub) {
 }
 
 void EraseSubWindowMark() {
-    Position p = SubWindowPosition(formState.currentSubWindow);
-    Locate(formState.locateCode, p.column, p.row);
+    Position p = SubWindowPosition(state.form.currentSubWindow);
+    Locate(state.form.locateCode, p.column, p.row);
     WriteText(" ");
 }
 
 void BlankPanel(const SubWindowBlock& b) {
     for (int k = 0; k <= LastEntry(b); ++k) {
         Position p = SubWindowPosition(U16(k));
-        Locate(formState.locateCode, p.column, p.row);
+        Locate(state.form.locateCode, p.column, p.row);
         WriteBlanks(b.columnWidth + 2);
     }
 }
@@ -289,21 +290,21 @@ EditKey ReadEditKey(std::uint8_t& byte) {
 }
 
 void ShowEditLine(const EditorLine& e, bool final) {
-    Locate(formState.locateCode, 0, e.row);
+    Locate(state.form.locateCode, 0, e.row);
     WriteBlanks(32);
     WriteBlanks(32);
     if (final) return;
-    Locate(formState.locateCode, 0, e.row);
+    Locate(state.form.locateCode, 0, e.row);
     WriteText(e.prompt);
-    Locate(formState.locateCode, e.column, e.row);
+    Locate(state.form.locateCode, e.column, e.row);
     const std::size_t len = e.Length();
     WriteText(std::string_view(e.text, len));
     const std::uint16_t at = U16(e.column + e.cursor);
     char under = e.cursor < len ? e.text[e.cursor] : ' ';
     if (under == ' ') under = '_';
     form::WriteStringAt(static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(e.row),
-                            std::string_view(&under, 1), static_cast<std::uint8_t>(formState.markColour));
-    Locate(formState.locateCode, at, e.row);
+                            std::string_view(&under, 1), static_cast<std::uint8_t>(state.form.markColour));
+    Locate(state.form.locateCode, at, e.row);
 }
 
 void InsertByte(EditorLine& e, char b) {
@@ -348,7 +349,7 @@ void EditText(SubWindow& w) {
     const std::string_view old = w.text.View();
     std::memcpy(buffer, old.data(), old.size() < N ? old.size() : N);
     bool escaped = false;
-    EditLine(2, w.label, escaped, formState.messageRow, U16(w.label.Length() + 1), buffer, N);
+    EditLine(2, w.label, escaped, state.form.messageRow, U16(w.label.Length() + 1), buffer, N);
     if (!escaped) w.text.Assign(std::string_view(buffer, platform::TextLength(buffer, N)));
 }
 
@@ -358,7 +359,7 @@ void EditPair(SubWindow& w) {
     buffer.Append(' ');
     buffer.Append(w.pairText.Empty() ? std::string_view("0") : w.pairText.View());
     bool escaped = false;
-    EditLine(4, w.label, escaped, formState.messageRow, U16(w.label.Length() + 1), buffer.bytes,
+    EditLine(4, w.label, escaped, state.form.messageRow, U16(w.label.Length() + 1), buffer.bytes,
              kWindowEditSize);
     // Escape ends the edit like Enter: the line is kept either way.
     Text<81> name, textPart;
@@ -374,26 +375,34 @@ void EditPair(SubWindow& w) {
 // ---------------------------------------------------------------------------
 // Window records and table
 
+const FormState& Form() { return state.form; }
+FormState& FormStateForTesting() { return state.form; }
+void SetLastWindow(std::uint16_t window) { state.form.lastWindow = window; }
+
+WindowRecord* Window(std::uint16_t index) {
+    return index < kWindowCount ? state.records[index] : nullptr;
+}
+
 void InitWindows() {
-    for (WindowRecord*& w : windowTable) {
+    for (WindowRecord*& w : state.records) {
         if (!w) continue;
         Give(w->subWindows);
         Give(w);
     }
-    formState = FormState{};
-    formState.markColour = 10;
-    formState.locateCode = 0;
-    formState.lastWindow = 25;
-    formState.formLeft = 25;
-    formState.formTop = 1;
-    formState.rowsPerColumn = 10;
-    formState.columnWidth = 20;
+    state.form = FormState{};
+    state.form.markColour = 10;
+    state.form.locateCode = 0;
+    state.form.lastWindow = 25;
+    state.form.formLeft = 25;
+    state.form.formTop = 1;
+    state.form.rowsPerColumn = 10;
+    state.form.columnWidth = 20;
     for (int i = 0; i < kWindowCount; ++i) {
-        windowTable[i] = Obtain<WindowRecord>(static_cast<std::size_t>(i), false);
-        windowTable[i]->subWindows = nullptr;
+        state.records[i] = Obtain<WindowRecord>(static_cast<std::size_t>(i), false);
+        state.records[i]->subWindows = nullptr;
     }
     for (int i = 0; i < kWindowCount; ++i) {
-        WindowRecord& w = *windowTable[i];
+        WindowRecord& w = *state.records[i];
         w.label = "234";
         w.kind = IntegerField;
         w.intValue = static_cast<std::int16_t>(i);
@@ -408,15 +417,15 @@ void InitWindows() {
         w.width = 20;
         w.action = false;
     }
-    WindowRecord& w0 = *windowTable[0];
+    WindowRecord& w0 = *state.records[0];
     w0.label = "---0---";
     w0.kind = RealField;
     w0.realValue = 0.123;
     w0.width = 7;
-    formState.currentWindow = 0;
-    formState.currentSubWindow = 0;
-    formState.messageRow = 15;
-    formState.level = 0;
+    state.form.currentWindow = 0;
+    state.form.currentSubWindow = 0;
+    state.form.messageRow = 15;
+    state.form.level = 0;
 }
 
 void CreateSubWindows(std::uint16_t window) {
@@ -460,24 +469,24 @@ void InitSubWindows(std::uint16_t window, std::uint16_t x, std::uint16_t y) {
 
 void SetFormLayout(std::uint16_t left, std::uint16_t top, std::uint16_t rows,
                    std::uint16_t columnWidth, std::uint16_t messageRow) {
-    formState.formLeft = left;
-    formState.formTop = top;
-    formState.rowsPerColumn = rows;
-    formState.columnWidth = columnWidth;
-    formState.messageRow = messageRow;
+    state.form.formLeft = left;
+    state.form.formTop = top;
+    state.form.rowsPerColumn = rows;
+    state.form.columnWidth = columnWidth;
+    state.form.messageRow = messageRow;
 }
 
 void SetWindowText(Text<81>& target, std::string_view source) { target.Assign(source); }
 
 Position WindowPosition(std::uint16_t index) {
-    return Layout(index, formState.formLeft, formState.formTop, formState.rowsPerColumn,
-                  formState.columnWidth);
+    return Layout(index, state.form.formLeft, state.form.formTop, state.form.rowsPerColumn,
+                  state.form.columnWidth);
 }
 
 Position SubWindowPosition(std::uint16_t index) {
     const SubWindowBlock* b = CurrentBlock();
-    return Layout(index, b ? b->x : 0, b ? b->y : 0, formState.panelRowsPerColumn,
-                  formState.panelColumnWidth);
+    return Layout(index, b ? b->x : 0, b ? b->y : 0, state.form.panelRowsPerColumn,
+                  state.form.panelColumnWidth);
 }
 
 // ---------------------------------------------------------------------------
@@ -487,19 +496,19 @@ void DrawForm(bool marksOnly) {
     EraseMarks();
     if (!marksOnly) {
         form::HideCursor();
-        const int blanks = formState.columnWidth >= 2 ? formState.columnWidth - 1 : 0;
+        const int blanks = state.form.columnWidth >= 2 ? state.form.columnWidth - 1 : 0;
         for (int i = 0; i <= LastFormWindow(); ++i) {
-            const WindowRecord* w = windowTable[i];
+            const WindowRecord* w = state.records[i];
             if (!w) continue;
             const Position p = WindowPosition(U16(i));
-            formState.locateCode = 10;
+            state.form.locateCode = 10;
             Locate(10, p.column, p.row);
             if (i == 0) form::ClearToEndOfLine();
             WriteBlanks(blanks);
-            formState.locateCode = 11;
+            state.form.locateCode = 11;
             Locate(11, U16(p.column + 1), p.row);
             WriteText(w->label);
-            formState.locateCode = 12;
+            state.form.locateCode = 12;
             Locate(12, U16(p.column + w->width), p.row);
             DrawValue(*w, p, false);
         }
@@ -509,18 +518,18 @@ void DrawForm(bool marksOnly) {
 }
 
 void EraseMarks() {
-    const Position p = WindowPosition(formState.currentWindow);
-    Locate(formState.locateCode, p.column, p.row);
+    const Position p = WindowPosition(state.form.currentWindow);
+    Locate(state.form.locateCode, p.column, p.row);
     WriteText(" ");
-    if (formState.level == 1) EraseSubWindowMark();
+    if (state.form.level == 1) EraseSubWindowMark();
 }
 
 void DrawMarks() {
-    const auto colour = static_cast<std::uint8_t>(formState.markColour);
-    const Position p = WindowPosition(formState.currentWindow);
+    const auto colour = static_cast<std::uint8_t>(state.form.markColour);
+    const Position p = WindowPosition(state.form.currentWindow);
     form::WriteStringAt(static_cast<std::uint8_t>(p.column), static_cast<std::uint8_t>(p.row), "*", colour);
-    if (formState.level == 1) {
-        const Position s = SubWindowPosition(formState.currentSubWindow);
+    if (state.form.level == 1) {
+        const Position s = SubWindowPosition(state.form.currentSubWindow);
         form::WriteStringAt(static_cast<std::uint8_t>(s.column), static_cast<std::uint8_t>(s.row), "#", colour);
     }
 }
@@ -528,22 +537,22 @@ void DrawMarks() {
 void DrawSubWindows() {
     const SubWindowBlock* b = OpenPanel();
     if (!b) return;
-    formState.panelRowsPerColumn = b->rowsPerColumn;
-    formState.panelColumnWidth = b->columnWidth;
-    formState.panelLastIndex = b->lastIndex;
-    formState.locateCode = 4;
+    state.form.panelRowsPerColumn = b->rowsPerColumn;
+    state.form.panelColumnWidth = b->columnWidth;
+    state.form.panelLastIndex = b->lastIndex;
+    state.form.locateCode = 4;
     EraseSubWindowMark();
     const int blanks = b->columnWidth >= 2 ? b->columnWidth - 1 : 0;
     for (int k = 0; k <= LastEntry(*b); ++k) {
         const SubWindow& e = b->entries[k];
         const Position p = SubWindowPosition(U16(k));
-        formState.locateCode = 4;
+        state.form.locateCode = 4;
         Locate(4, p.column, p.row);
         WriteBlanks(blanks);
-        formState.locateCode = 5;
+        state.form.locateCode = 5;
         Locate(5, U16(p.column + 1), p.row);
         WriteText(e.label);
-        formState.locateCode = 6;
+        state.form.locateCode = 6;
         Locate(6, U16(p.column + e.width), p.row);
         DrawValue(e, p, true);
     }
@@ -552,19 +561,19 @@ void DrawSubWindows() {
 void ClearSubWindows() {
     const SubWindowBlock* b = OpenPanel();
     if (!b) return;
-    formState.locateCode = 4;
+    state.form.locateCode = 4;
     EraseSubWindowMark();
     BlankPanel(*b);
 }
 
 void ShowReal(std::uint16_t lastColumn, std::uint16_t row, double value) {
     if (value != 0 && RealDecimals(value) < 0) {
-        Locate(formState.locateCode, U16(lastColumn - 7), row);
+        Locate(state.form.locateCode, U16(lastColumn - 7), row);
         platform::console::WriteReal(value, 2, 8);
         return;
     }
     const std::string text = RealText(value);
-    formState.locateCode = 2;
+    state.form.locateCode = 2;
     Locate(2, U16(lastColumn - static_cast<long>(text.size()) + 1), row);
     WriteText(text);
 }
@@ -579,7 +588,7 @@ std::string RealText(double value) {
 
 void ShowInteger(std::uint16_t lastColumn, std::uint16_t row, std::int16_t value) {
     const std::string text = std::to_string(value);
-    formState.locateCode = 3;
+    state.form.locateCode = 3;
     Locate(3, U16(lastColumn - static_cast<long>(text.size()) + 1), row);
     WriteText(text);
 }
@@ -587,7 +596,7 @@ void ShowInteger(std::uint16_t lastColumn, std::uint16_t row, std::int16_t value
 void ShowRightAligned(std::uint16_t lastColumn, std::uint16_t row, std::string_view text) {
     text = platform::UpToZero(text);
     if (text.empty()) return;
-    formState.locateCode = 1;
+    state.form.locateCode = 1;
     Locate(1, U16(lastColumn - static_cast<long>(text.size()) + 1), row);
     WriteText(text);
 }
@@ -599,20 +608,20 @@ void ReadFormKey(std::uint8_t& key, FormEvent& event) { PollFormKey(key, event);
 
 void SelectWindow(std::uint16_t index) {
     EraseMarks();
-    formState.currentWindow = index;
-    formState.currentSubWindow = 0;
+    state.form.currentWindow = index;
+    state.form.currentSubWindow = 0;
 }
 
 void MoveSelection(int direction) {
     EraseMarks();
     long c, r, n;
-    if (formState.level == 1) {
-        c = formState.currentSubWindow;
-        r = formState.panelRowsPerColumn;
-        n = formState.panelLastIndex < kSubWindowCount ? formState.panelLastIndex : kSubWindowCount - 1;
+    if (state.form.level == 1) {
+        c = state.form.currentSubWindow;
+        r = state.form.panelRowsPerColumn;
+        n = state.form.panelLastIndex < kSubWindowCount ? state.form.panelLastIndex : kSubWindowCount - 1;
     } else {
-        c = formState.currentWindow;
-        r = formState.rowsPerColumn;
+        c = state.form.currentWindow;
+        r = state.form.rowsPerColumn;
         n = LastFormWindow();
     }
     switch (direction) {
@@ -622,8 +631,8 @@ void MoveSelection(int direction) {
     case 3: if (c + r <= n && c < 2 * r) c += r; break;
     default: break;
     }
-    if (formState.level == 1) formState.currentSubWindow = U16(c);
-    else formState.currentWindow = U16(c);
+    if (state.form.level == 1) state.form.currentSubWindow = U16(c);
+    else state.form.currentWindow = U16(c);
     DrawForm(true);
     DrawMarks();
 }
@@ -633,8 +642,8 @@ void RunForm(FormSelection& selection) {
         std::uint8_t key = 0;
         FormEvent event = None;
         const bool gotKey = PollFormKey(key, event);
-        formState.locateCode = 24;
-        Locate(24, 0, formState.messageRow);
+        state.form.locateCode = 24;
+        Locate(24, 0, state.form.messageRow);
         form::ClearToEndOfLine();
         DrawMarks();
         WindowRecord* w = CurrentWindow();
@@ -643,7 +652,7 @@ void RunForm(FormSelection& selection) {
         case None: {
             const std::uint8_t upper = (key >= 'a' && key <= 'z') ? static_cast<std::uint8_t>(key - 32) : key;
             if ((upper == 'R' || upper == 'E') && w && w->editable) {
-                EditWindow(formState.currentWindow);
+                EditWindow(state.form.currentWindow);
                 DrawForm(false);
             }
             break;
@@ -653,17 +662,17 @@ void RunForm(FormSelection& selection) {
         case Left: MoveSelection(2); break;
         case Right: MoveSelection(3); break;
         case Enter:
-            if (formState.level == 0) {
-                formState.currentSubWindow = 0;
+            if (state.form.level == 0) {
+                state.form.currentSubWindow = 0;
                 if (!w) break;
                 if (w->hasSubWindows) {
-                    formState.level = 1;
+                    state.form.level = 1;
                     DrawForm(false);
                 } else if (w->action) {
-                    selection = FormSelection{formState.currentWindow, 0};
+                    selection = FormSelection{state.form.currentWindow, 0};
                     return;
                 } else if (w->editable) {
-                    EditWindow(formState.currentWindow);
+                    EditWindow(state.form.currentWindow);
                     DrawForm(false);
                 }
             } else {
@@ -677,12 +686,12 @@ void RunForm(FormSelection& selection) {
                     }
                 } else if (!e->closesSubLevel) {
                     ClearSubWindows();
-                    formState.level = 0;
-                    selection = FormSelection{formState.currentWindow, formState.currentSubWindow};
+                    state.form.level = 0;
+                    selection = FormSelection{state.form.currentWindow, state.form.currentSubWindow};
                     return;
                 } else {
-                    formState.level = 0;
-                    formState.currentSubWindow = 0;
+                    state.form.level = 0;
+                    state.form.currentSubWindow = 0;
                     BlankPanel(*b);
                     DrawForm(false);
                 }
@@ -701,19 +710,19 @@ void RunForm(FormSelection& selection) {
 // Messages and status line
 
 void SetMessagePosition(std::int16_t column, std::int16_t row) {
-    formState.messageX = column;
-    formState.messageY = row;
+    state.form.messageX = column;
+    state.form.messageY = row;
 }
 
 void ShowMessage(std::string_view text) {
-    const auto x = static_cast<std::uint16_t>(formState.messageX);
-    const auto y = static_cast<std::uint16_t>(formState.messageY);
-    Locate(formState.locateCode, x, y);
+    const auto x = static_cast<std::uint16_t>(state.form.messageX);
+    const auto y = static_cast<std::uint16_t>(state.form.messageY);
+    Locate(state.form.locateCode, x, y);
     WriteText(text);
     platform::observer::Notice(platform::UpToZero(text));
     form::Beep();
     form::WaitKey();
-    Locate(formState.locateCode, x, y);
+    Locate(state.form.locateCode, x, y);
     form::ClearToEndOfLine();
 }
 
@@ -737,7 +746,7 @@ void ShowStatusLine(std::string_view title, std::string_view tail, char* head, s
     line.Assign(full);
     line.Append("  ");
     line.Append(platform::UpToZero(tail));
-    formState.locateCode = 27;
+    state.form.locateCode = 27;
     Locate(27, 0, 0);
     WriteText(line);
 }
@@ -769,7 +778,7 @@ void FlushKeys() {
 void EditLine(int mode, std::string_view prompt, bool& escaped, std::uint16_t row,
               std::uint16_t column, char* text, std::size_t size) {
     escaped = false;
-    Locate(formState.locateCode, column, row);
+    Locate(state.form.locateCode, column, row);
     if (!text || size == 0) return;
     EditorLine e{platform::UpToZero(prompt), row, column, text, size, 0};
     if (mode == 4) {
@@ -827,7 +836,7 @@ void EditWindow(std::uint16_t index) {
         default: break;
         }
     }
-    formState.locateCode = 23;
+    state.form.locateCode = 23;
 }
 
 void EditSubWindow(SubWindow& e) {
@@ -844,34 +853,34 @@ void EditSubWindow(SubWindow& e) {
 void PromptLine(const SubWindow& w, char* line, std::size_t size) {
     if (!line || size == 0) return;
     std::memset(line, 0, size);
-    const std::uint16_t messageRow = formState.messageRow;
+    const std::uint16_t messageRow = state.form.messageRow;
     std::uint16_t promptRow = messageRow;
-    formState.locateCode = 15;
+    state.form.locateCode = 15;
     Locate(15, 0, messageRow);
     form::ClearToEndOfLine();
     if (!w.showHelp) {
-        formState.locateCode = 17;
+        state.form.locateCode = 17;
         Locate(17, 0, messageRow);
         WriteBlanks(40);
     } else {
-        formState.locateCode = 16;
+        state.form.locateCode = 16;
         Locate(16, 0, messageRow);
         WriteText(w.helpText);
         form::NewLine();
         WriteBlanks(40);
         promptRow = U16(messageRow + 1);
     }
-    formState.locateCode = 18;
+    state.form.locateCode = 18;
     Locate(18, 0, promptRow);
     WriteText(w.label);
     WriteText(" ");
     Locate(18, U16(w.label.Length() + 1), promptRow);
     platform::keyboard::ReadLine(line, size);
     form::NewLine();
-    formState.locateCode = 22;
+    state.form.locateCode = 22;
     Locate(22, 0, messageRow);
     form::ClearToEndOfLine();
-    formState.locateCode = 14;
+    state.form.locateCode = 14;
     Locate(14, 0, promptRow);
     form::ClearToEndOfLine();
 }

@@ -70,7 +70,7 @@ struct Position {
     std::uint16_t row;
 };
 
-// Module state.
+// The form's state, one for the program: read through Form().
 struct FormState {
     std::uint16_t lastWindow = 25;
     std::uint16_t formLeft = 25;
@@ -89,8 +89,12 @@ struct FormState {
     std::uint16_t panelColumnWidth = 0;
     std::uint16_t panelLastIndex = 0;
 };
-extern FormState formState;
-extern WindowRecord* windowTable[kWindowCount];
+
+// The form's state; the application changes only the number of windows in use.
+const FormState& Form();
+void SetLastWindow(std::uint16_t window);
+// The record in a slot; none past the table or before InitWindows.
+WindowRecord* Window(std::uint16_t index);
 
 // Window records and table.
 // Allocates the 26 records with their defaults and resets the module state;
