@@ -12,7 +12,13 @@
 #include "platform/text.h"
 #include "platform/vga.h"
 #include "support.h"
+#include "form/cursor_text.h"
+#include "form/form_display.h"
+#include "form/form_keys.h"
 #include "form/form_testing.h"
+#include "form/line_editor.h"
+#include "form/status_line.h"
+#include "form/value_entry.h"
 #include "form/window_table.h"
 
 using namespace form;

@@ -5,8 +5,9 @@
 #include "platform/console.h"
 #include "platform/observer.h"
 #include "platform/text.h"
+#include "form/cursor_text.h"
+#include "form/line_editor.h"
 #include "form/screen_control.h"
-#include "form/window_table.h"
 
 namespace form {
 
