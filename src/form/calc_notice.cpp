@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/console.h"
 #include "platform/observer.h"
 #include "platform/text.h"
 #include "form/cursor_text.h"
@@ -34,7 +33,7 @@ void ShowCalcMessage(std::string_view text) {
     form::Beep();
     form::WaitKey();
     PlainLocate(notice.column, notice.row);
-    for (std::size_t i = 0; i < shown.size(); ++i) platform::console::WriteByte(' ');
+    WriteBlanks(static_cast<int>(shown.size()));
     FlushKeys();
 }
 
