@@ -21,8 +21,8 @@ class MainFormTest : public ::testing::Test {
 protected:
     void SetUp() override { support::Boot(); }
 
-    static WindowRecord& W(int i) { return *windowTable[i]; }
-    static SubWindow& Sub(int window, int i) { return windowTable[window]->subWindows->entries[i]; }
+    static WindowRecord& W(int i) { return *Window(static_cast<std::uint16_t>(i)); }
+    static SubWindow& Sub(int window, int i) { return W(window).subWindows->entries[i]; }
 
     // The settings of a file that was read.
     static void LoadFile() {
@@ -79,7 +79,7 @@ TEST_F(MainFormTest, MainFormWindowsHaveTheirLabelsKindsAndFlags) {
         EXPECT_EQ(w.hasSubWindows, c.hasSubWindows) << c.window;
         EXPECT_EQ(w.width, 17) << c.window;
     }
-    EXPECT_EQ(formState.lastWindow, 25);
+    EXPECT_EQ(Form().lastWindow, 25);
     EXPECT_EQ(W(21).intMin, 0);
     EXPECT_EQ(W(21).intMax, 15);
 }

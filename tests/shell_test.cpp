@@ -87,7 +87,7 @@ protected:
     }
     StepHost host;
 
-    static form::WindowRecord& W(int i) { return *form::windowTable[i]; }
+    static form::WindowRecord& W(int i) { return *form::Window(static_cast<std::uint16_t>(i)); }
     static int RowOf(const std::string& utf8Start) {
         for (int r = 0; r < platform::console::kRows; ++r)
             if (support::Row(r).rfind(utf8Start, 0) == 0) return r;
@@ -240,10 +240,10 @@ TEST_F(ShellTest, FirstScreenShowsTheStatusLineAndTheCredit) {
     EXPECT_EQ(support::Row(0), " 関数グラフ Kurvix Ver2.4 '26-12-19 09:05    Kurvix for Linux");
     // The settings-file messages are gone, the form is in its column.
     EXPECT_EQ(support::Row(2), " 数式 2*Sin(x)*Cos(y)^2");
-    EXPECT_EQ(form::formState.currentWindow, 1);
-    EXPECT_EQ(form::formState.messageX, 10);
-    EXPECT_EQ(form::formState.messageY, 26);
-    EXPECT_EQ(form::formState.rowsPerColumn, 27);
+    EXPECT_EQ(form::Form().currentWindow, 1);
+    EXPECT_EQ(form::Form().messageX, 10);
+    EXPECT_EQ(form::Form().messageY, 26);
+    EXPECT_EQ(form::Form().rowsPerColumn, 27);
     EXPECT_TRUE(platform::console::CursorHidden());
 }
 
@@ -341,8 +341,8 @@ TEST_F(ShellTest, InitRestoresTheFormButTheNameAndSelectsTheFormula) {
         })
         .Keys(Choose(23) + Repeat(support::kDown, 3) + support::kEnter);
     support::RunMain();
-    EXPECT_EQ(form::formState.currentWindow, 0);
-    EXPECT_EQ(form::formState.level, 0);
+    EXPECT_EQ(form::Form().currentWindow, 0);
+    EXPECT_EQ(form::Form().level, 0);
     EXPECT_EQ(settings::Plot().name, "keep");
     EXPECT_EQ(settings::Plot().formula, "2*Sin(x)*Cos(y)^2");
     EXPECT_EQ(settings::Plot().curveColor, 14);
@@ -355,7 +355,7 @@ TEST_F(ShellTest, PanelQuitLinesAreNotCommands) {
                           support::kEnter + Repeat(support::kDown, 4) + support::kEnter);
     const platform::RunResult r = support::RunMain();
     EXPECT_EQ(r.kind, EndKind::Keys);
-    EXPECT_EQ(form::formState.level, 0);
+    EXPECT_EQ(form::Form().level, 0);
     EXPECT_EQ(support::Row(0), " 関数グラフ Kurvix Ver2.4 '26-12-19 09:05    Kurvix for Linux");
 }
 
@@ -374,7 +374,7 @@ TEST_F(ShellTest, DrawIsRefusedWhileTheNameIsEmpty) {
     EXPECT_EQ(message.substr(10), Sj("まず Name をセットすること、Enter をタイプの後,変更出来る"));
     EXPECT_TRUE(shell::Shell().nameMessageShown);
     EXPECT_EQ(SjRow(26).substr(1, 8), "HardCopy");   // the message is cleared, the form drawn
-    EXPECT_EQ(form::formState.currentWindow, 1);
+    EXPECT_EQ(form::Form().currentWindow, 1);
     EXPECT_EQ(support::Beeps() - beeps, 2);   // the message's beep and the one after the command
     // No graph: the plot area stays empty.
     for (int x = 240; x <= 600; x += 40) EXPECT_EQ(support::Pixel(x, 80), 0) << x;
@@ -407,7 +407,7 @@ TEST_F(ShellTest, HardCopyPrintsTheScreenAndRedrawsTheForm) {
     EXPECT_EQ(SjRow(25).substr(1, 7), "Printer");
     EXPECT_EQ(SjRow(26).substr(1, 8), "HardCopy");
     EXPECT_EQ(SjRow(27).substr(1, 4), "Quit");
-    EXPECT_EQ(form::formState.currentWindow, 1);
+    EXPECT_EQ(form::Form().currentWindow, 1);
     EXPECT_EQ(platform::mouse::Current().horizontal, 10);
     EXPECT_EQ(platform::mouse::Current().vertical, 470);
 }
@@ -415,8 +415,8 @@ TEST_F(ShellTest, HardCopyPrintsTheScreenAndRedrawsTheForm) {
 TEST_F(ShellTest, HardCopyTakesThePrinterSettingsOfTheForm) {
     BootSteps();
     host.Do([] {
-            form::windowTable[23]->subWindows->entries[2].yes = false;
-            form::windowTable[23]->subWindows->entries[1].intValue = 0;
+            W(23).subWindows->entries[2].yes = false;
+            W(23).subWindows->entries[1].intValue = 0;
         })
         .Keys(Choose(24));
     support::RunMain();
@@ -435,8 +435,8 @@ TEST_F(ShellTest, HardCopyTakesThePrinterSettingsOfTheForm) {
 TEST_F(ShellTest, HardCopyLeavesTheBottomThreeFormLinesOutOfThePrint) {
     BootSteps();
     host.Do([] {
-            form::windowTable[23]->subWindows->entries[2].yes = false;
-            form::windowTable[23]->subWindows->entries[1].intValue = 0;
+            W(23).subWindows->entries[2].yes = false;
+            W(23).subWindows->entries[1].intValue = 0;
         })
         .Keys(Choose(24));
     support::RunMain();

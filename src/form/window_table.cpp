@@ -1,74 +1,24 @@
 #include "form/window_table.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstring>
+#include <cstddef>
 #include <new>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/numbers.h"
-#include "platform/observer.h"
 #include "platform/dos_process.h"
+#include "platform/numbers.h"
+#include "form/cursor_text.h"
+#include "form/form_testing.h"
 #include "form/screen_control.h"
 
 namespace form {
 
-FormState formState;
-WindowRecord* windowTable[kWindowCount] = {};
-
 namespace {
 
-// Sizes of the entry lines and edit buffers.
-constexpr std::size_t kRealLineSize = 56;
-constexpr std::size_t kIntegerLineSize = 81;
-constexpr std::size_t kWindowEditSize = 89;
-constexpr std::size_t kSubWindowEditSize = 31;
-constexpr std::size_t kStatusLineSize = 81;
-
-// A text ends at its first zero byte.
-std::string_view UpToZero(std::string_view s) {
-    const std::size_t zero = s.find('\0');
-    return zero == std::string_view::npos ? s : s.substr(0, zero);
-}
-
-void WriteBlanks(int count) {
-    for (int i = 0; i < count; ++i) platform::console::WriteByte(' ');
-}
-
-std::uint16_t U16(long v) { return static_cast<std::uint16_t>(v); }
-
-WindowRecord* Window(std::uint16_t index) {
-    return index < kWindowCount ? windowTable[index] : nullptr;
-}
-
-WindowRecord* CurrentWindow() { return Window(formState.currentWindow); }
-
-SubWindowBlock* CurrentBlock() {
-    WindowRecord* w = CurrentWindow();
-    return w ? w->subWindows : nullptr;
-}
-
-SubWindow* CurrentSubWindow() {
-    SubWindowBlock* b = CurrentBlock();
-    if (!b || formState.currentSubWindow >= kSubWindowCount) return nullptr;
-    return &b->entries[formState.currentSubWindow];
-}
-
-// The open panel: level 1 and a current window that owns a panel.
-SubWindowBlock* OpenPanel() {
-    WindowRecord* w = CurrentWindow();
-    if (formState.level != 1 || !w || !w->hasSubWindows) return nullptr;
-    return w->subWindows;
-}
-
-int LastEntry(const SubWindowBlock& b) {
-    return b.lastIndex < kSubWindowCount ? b.lastIndex : kSubWindowCount - 1;
-}
-
-int LastFormWindow() {
-    return formState.lastWindow < kWindowCount ? formState.lastWindow : kWindowCount - 1;
-}
+// The module's state: the form's state and the table of the records.
+struct WindowTableState {
+    FormState form;
+    WindowRecord* records[kWindowCount] = {};
+};
+WindowTableState state;
 
 Position Layout(std::uint16_t index, std::uint16_t left, std::uint16_t top,
                 std::uint16_t rows, std::uint16_t width) {
@@ -107,296 +57,28 @@ void Give(T*& p) {
     p = nullptr;
 }
 
-// The cursor-position sequence for a cell already checked: row, then column,
-// both counted from 1; the tens digit only from 10 on.
-std::string CursorSequence(std::uint16_t column, std::uint16_t row) {
-    auto number = [](std::string& out, unsigned n) {
-        if (n >= 10) out.push_back(static_cast<char>('0' + n / 10));
-        out.push_back(static_cast<char>('0' + n % 10));
-    };
-    std::string out = "\x1b[";
-    number(out, row + 1u);
-    out.push_back(';');
-    number(out, column + 1u);
-    out.push_back('f');
-    return out;
-}
-
-// --- drawing ---
-
-// The value of a line at (c, r); `sub` selects the sub-window rules.
-void DrawValue(const SubWindow& w, Position at, bool sub) {
-    const std::uint16_t e = U16(at.column + w.width);
-    switch (w.kind) {
-    case RealField:
-        ShowReal(e, at.row, w.realValue);
-        break;
-    case IntegerField:
-        ShowInteger(e, at.row, w.intValue);
-        break;
-    case TextField:
-        if (sub || static_cast<long>(w.label.Length() + w.text.Length() + 1) < w.width) {
-            ShowRightAligned(e, at.row, w.text);
-        } else {
-            Locate(formState.locateCode, U16(at.column + w.label.Length() + 1), at.row);
-            WriteText(w.text);
-        }
-        break;
-    case YesNoField:
-        formState.locateCode = sub ? 7 : 13;
-        Locate(formState.locateCode, U16(e - 2), at.row);
-        WriteText(w.yes ? "Yes" : " No");
-        break;
-    case PairField:
-        Locate(formState.locateCode, U16(at.column + w.label.Length() + 1), at.row);
-        WriteText(w.pairName);
-        WriteText(" ");
-        WriteText(w.pairText);
-        break;
-    default:
-        break;
-    }
-}
-
-void EraseSubWindowMark() {
-    Position p = SubWindowPosition(formState.currentSubWindow);
-    Locate(formState.locateCode, p.column, p.row);
-    WriteText(" ");
-}
-
-void BlankPanel(const SubWindowBlock& b) {
-    for (int k = 0; k <= LastEntry(b); ++k) {
-        Position p = SubWindowPosition(U16(k));
-        Locate(formState.locateCode, p.column, p.row);
-        WriteBlanks(b.columnWidth + 2);
-    }
-}
-
-// Fixed form of a >= 0 with the given decimals, half a unit of the last
-// decimal rounding up.  Works on the shortest decimal form of the value, so
-// a typed 2.675 shows as 2.68.
-std::string FixedText(double a, int decimals) {
-    char buf[512];
-    auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed);
-    std::string s(buf, res.ec == std::errc{} ? res.ptr : buf);
-    if (s.empty()) s = "0";
-    const std::size_t dot = s.find('.');
-    std::string ip = dot == std::string::npos ? s : s.substr(0, dot);
-    std::string fp = dot == std::string::npos ? std::string() : s.substr(dot + 1);
-    const bool up = fp.size() > static_cast<std::size_t>(decimals) && fp[decimals] >= '5';
-    fp.resize(static_cast<std::size_t>(decimals), '0');
-    std::string digits = ip + fp;
-    if (up) {
-        long i = static_cast<long>(digits.size()) - 1;
-        for (; i >= 0; --i) {
-            if (digits[i] == '9') {
-                digits[i] = '0';
-            } else {
-                ++digits[i];
-                break;
-            }
-        }
-        if (i < 0) digits.insert(digits.begin(), '1');
-    }
-    const std::size_t intDigits = digits.size() - static_cast<std::size_t>(decimals);
-    std::string out = digits.substr(0, intDigits);
-    if (out.empty()) out = "0";
-    if (decimals > 0) out += "." + digits.substr(intDigits);
-    return out;
-}
-
-// Decimals of the fixed form, or -1 for the exponent form.
-int RealDecimals(double v) {
-    const double a = std::fabs(v);
-    if (a > 100000) return -1;
-    if (a >= 99.999) return 0;
-    if (a >= 9.99) return 1;
-    if (a >= 0.999) return 2;
-    if (a >= 0.0999) return 3;
-    if (a >= 0.00999) return 4;
-    return -1;   // also for a value that is not a number
-}
-
-// --- keyboard ---
-
-// Polls once; false when no key was waiting.
-bool PollFormKey(std::uint8_t& key, FormEvent& event) {
-    namespace kb = platform::keyboard;
-    key = 0;
-    event = None;
-    if (!kb::KeyAvailable()) return false;
-    key = kb::ReadKey();
-    switch (key) {
-    case 0x00:
-        if (kb::KeyAvailable()) {
-            switch (kb::ReadKey()) {
-            case 0x48: event = Up; break;
-            case 0x50: event = Down; break;
-            case 0x4B: event = Left; break;
-            case 0x4D: event = Right; break;
-            default: event = None; break;
-            }
-        }
-        break;
-    case 0x0A: case 0x0D: case 0x1A: case 0x1E:
-        event = Enter;
-        if (kb::KeyAvailable()) key = kb::ReadKey();
-        break;
-    case 0x05: event = Up; break;
-    case 0x18: event = Down; break;
-    case 0x13: event = Left; break;
-    case 0x04: event = Right; break;
-    default: event = Char; break;
-    }
-    return true;
-}
-
-// --- line editor ---
-
-enum class EditKey : std::uint8_t { Insert, Backspace, Delete, Left, Right, Enter, Escape, Nothing };
-
-struct EditorLine {
-    std::string_view prompt;
-    std::uint16_t row;
-    std::uint16_t column;
-    char* text;
-    std::size_t size;
-    std::size_t cursor;
-    std::size_t Length() const { return platform::TextLength(text, size); }
-};
-
-EditKey ReadEditKey(std::uint8_t& byte) {
-    namespace kb = platform::keyboard;
-    byte = kb::ReadKey();
-    if (byte == 0) {
-        EditKey k = EditKey::Nothing;
-        bool flush = true;
-        switch (kb::ReadKey()) {
-        case 0x53: k = EditKey::Delete; break;
-        case 0x4B: k = EditKey::Left; break;
-        case 0x4D: k = EditKey::Right; break;
-        case 0x48: case 0x50: break;
-        default: flush = false; break;
-        }
-        if (flush) FlushKeys();
-        return k;
-    }
-    if (byte >= 0x20) return EditKey::Insert;
-    switch (byte) {
-    case 0x08: return EditKey::Backspace;
-    case 0x04: return EditKey::Right;
-    case 0x0D: return EditKey::Enter;
-    case 0x1B: return EditKey::Escape;
-    default: return EditKey::Nothing;
-    }
-}
-
-void ShowEditLine(const EditorLine& e, bool final) {
-    Locate(formState.locateCode, 0, e.row);
-    WriteBlanks(32);
-    WriteBlanks(32);
-    if (final) return;
-    Locate(formState.locateCode, 0, e.row);
-    WriteText(e.prompt);
-    Locate(formState.locateCode, e.column, e.row);
-    const std::size_t len = e.Length();
-    WriteText(std::string_view(e.text, len));
-    const std::uint16_t at = U16(e.column + e.cursor);
-    char under = e.cursor < len ? e.text[e.cursor] : ' ';
-    if (under == ' ') under = '_';
-    form::WriteStringAt(static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(e.row),
-                            std::string_view(&under, 1), static_cast<std::uint8_t>(formState.markColour));
-    Locate(formState.locateCode, at, e.row);
-}
-
-void InsertByte(EditorLine& e, char b) {
-    const std::size_t len = e.Length();
-    const std::size_t newLen = len + 1 < e.size ? len + 1 : e.size;
-    // Bytes from the cursor on move one place right; the last one may fall off.
-    if (e.cursor < e.size) {
-        const std::size_t moved = newLen > e.cursor + 1 ? newLen - e.cursor - 1 : 0;
-        std::memmove(e.text + e.cursor + 1, e.text + e.cursor, moved);
-        e.text[e.cursor] = b;
-    }
-    if (newLen < e.size) e.text[newLen] = 0;
-    e.cursor = e.cursor + 1 < newLen ? e.cursor + 1 : newLen;
-}
-
-void RemoveByte(EditorLine& e, std::size_t at) {
-    const std::size_t len = e.Length();
-    if (at >= len) return;
-    std::memmove(e.text + at, e.text + at + 1, len - at - 1);
-    e.text[len - 1] = 0;
-}
-
-// --- value entry ---
-
-void EditNumber(SubWindow& w) {
-    if (w.kind == RealField) {
-        double v = 0;
-        if (!ReadRealEntry(w, v)) return;
-        if (v < w.realMin || v > w.realMax) form::Beep();
-        else w.realValue = v;
-    } else {
-        std::int16_t n = 0;
-        if (!ReadIntegerEntry(w, n)) return;
-        if (n < w.intMin || n > w.intMax) form::Beep();
-        else w.intValue = n;
-    }
-}
-
-template <std::size_t N>
-void EditText(SubWindow& w) {
-    char buffer[N] = {};
-    const std::string_view old = w.text.View();
-    std::memcpy(buffer, old.data(), old.size() < N ? old.size() : N);
-    bool escaped = false;
-    EditLine(2, w.label, escaped, formState.messageRow, U16(w.label.Length() + 1), buffer, N);
-    if (!escaped) w.text.Assign(std::string_view(buffer, platform::TextLength(buffer, N)));
-}
-
-void EditPair(SubWindow& w) {
-    Text<kWindowEditSize> buffer;
-    buffer.Assign(w.pairName.View());
-    buffer.Append(' ');
-    buffer.Append(w.pairText.Empty() ? std::string_view("0") : w.pairText.View());
-    bool escaped = false;
-    EditLine(4, w.label, escaped, formState.messageRow, U16(w.label.Length() + 1), buffer.bytes,
-             kWindowEditSize);
-    // Escape ends the edit like Enter: the line is kept either way.
-    Text<81> name, textPart;
-    double value = 0;
-    SplitPair(buffer.View(), name, textPart, value);
-    w.text.Assign(buffer.View());
-    w.pairName = name;
-    w.pairText = textPart;
-}
-
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Window records and table
-
 void InitWindows() {
-    for (WindowRecord*& w : windowTable) {
+    for (WindowRecord*& w : state.records) {
         if (!w) continue;
         Give(w->subWindows);
         Give(w);
     }
-    formState = FormState{};
-    formState.markColour = 10;
-    formState.locateCode = 0;
-    formState.lastWindow = 25;
-    formState.formLeft = 25;
-    formState.formTop = 1;
-    formState.rowsPerColumn = 10;
-    formState.columnWidth = 20;
+    state.form = FormState{};
+    state.form.markColour = 10;
+    state.form.locateCode = 0;
+    state.form.lastWindow = 25;
+    state.form.formLeft = 25;
+    state.form.formTop = 1;
+    state.form.rowsPerColumn = 10;
+    state.form.columnWidth = 20;
     for (int i = 0; i < kWindowCount; ++i) {
-        windowTable[i] = Obtain<WindowRecord>(static_cast<std::size_t>(i), false);
-        windowTable[i]->subWindows = nullptr;
+        state.records[i] = Obtain<WindowRecord>(static_cast<std::size_t>(i), false);
+        state.records[i]->subWindows = nullptr;
     }
     for (int i = 0; i < kWindowCount; ++i) {
-        WindowRecord& w = *windowTable[i];
+        WindowRecord& w = *state.records[i];
         w.label = "234";
         w.kind = IntegerField;
         w.intValue = static_cast<std::int16_t>(i);
@@ -411,15 +93,15 @@ void InitWindows() {
         w.width = 20;
         w.action = false;
     }
-    WindowRecord& w0 = *windowTable[0];
+    WindowRecord& w0 = *state.records[0];
     w0.label = "---0---";
     w0.kind = RealField;
     w0.realValue = 0.123;
     w0.width = 7;
-    formState.currentWindow = 0;
-    formState.currentSubWindow = 0;
-    formState.messageRow = 15;
-    formState.level = 0;
+    state.form.currentWindow = 0;
+    state.form.currentSubWindow = 0;
+    state.form.messageRow = 15;
+    state.form.level = 0;
 }
 
 void CreateSubWindows(std::uint16_t window) {
@@ -463,486 +145,59 @@ void InitSubWindows(std::uint16_t window, std::uint16_t x, std::uint16_t y) {
 
 void SetFormLayout(std::uint16_t left, std::uint16_t top, std::uint16_t rows,
                    std::uint16_t columnWidth, std::uint16_t messageRow) {
-    formState.formLeft = left;
-    formState.formTop = top;
-    formState.rowsPerColumn = rows;
-    formState.columnWidth = columnWidth;
-    formState.messageRow = messageRow;
+    state.form.formLeft = left;
+    state.form.formTop = top;
+    state.form.rowsPerColumn = rows;
+    state.form.columnWidth = columnWidth;
+    state.form.messageRow = messageRow;
 }
 
 void SetWindowText(Text<81>& target, std::string_view source) { target.Assign(source); }
 
 Position WindowPosition(std::uint16_t index) {
-    return Layout(index, formState.formLeft, formState.formTop, formState.rowsPerColumn,
-                  formState.columnWidth);
+    return Layout(index, state.form.formLeft, state.form.formTop, state.form.rowsPerColumn,
+                  state.form.columnWidth);
 }
 
 Position SubWindowPosition(std::uint16_t index) {
     const SubWindowBlock* b = CurrentBlock();
-    return Layout(index, b ? b->x : 0, b ? b->y : 0, formState.panelRowsPerColumn,
-                  formState.panelColumnWidth);
+    return Layout(index, b ? b->x : 0, b ? b->y : 0, state.form.panelRowsPerColumn,
+                  state.form.panelColumnWidth);
 }
 
-// ---------------------------------------------------------------------------
-// Field display
-
-void DrawForm(bool marksOnly) {
-    EraseMarks();
-    if (!marksOnly) {
-        form::HideCursor();
-        const int blanks = formState.columnWidth >= 2 ? formState.columnWidth - 1 : 0;
-        for (int i = 0; i <= LastFormWindow(); ++i) {
-            const WindowRecord* w = windowTable[i];
-            if (!w) continue;
-            const Position p = WindowPosition(U16(i));
-            formState.locateCode = 10;
-            Locate(10, p.column, p.row);
-            if (i == 0) form::ClearToEndOfLine();
-            WriteBlanks(blanks);
-            formState.locateCode = 11;
-            Locate(11, U16(p.column + 1), p.row);
-            WriteText(w->label);
-            formState.locateCode = 12;
-            Locate(12, U16(p.column + w->width), p.row);
-            DrawValue(*w, p, false);
-        }
-        DrawSubWindows();
-    }
-    DrawMarks();
+WindowRecord* Window(std::uint16_t index) {
+    return index < kWindowCount ? state.records[index] : nullptr;
 }
 
-void EraseMarks() {
-    const Position p = WindowPosition(formState.currentWindow);
-    Locate(formState.locateCode, p.column, p.row);
-    WriteText(" ");
-    if (formState.level == 1) EraseSubWindowMark();
+WindowRecord* CurrentWindow() { return Window(state.form.currentWindow); }
+
+SubWindowBlock* CurrentBlock() {
+    WindowRecord* w = CurrentWindow();
+    return w ? w->subWindows : nullptr;
 }
 
-void DrawMarks() {
-    const auto colour = static_cast<std::uint8_t>(formState.markColour);
-    const Position p = WindowPosition(formState.currentWindow);
-    form::WriteStringAt(static_cast<std::uint8_t>(p.column), static_cast<std::uint8_t>(p.row), "*", colour);
-    if (formState.level == 1) {
-        const Position s = SubWindowPosition(formState.currentSubWindow);
-        form::WriteStringAt(static_cast<std::uint8_t>(s.column), static_cast<std::uint8_t>(s.row), "#", colour);
-    }
+int LastFormWindow() {
+    return state.form.lastWindow < kWindowCount ? state.form.lastWindow : kWindowCount - 1;
 }
 
-void DrawSubWindows() {
-    const SubWindowBlock* b = OpenPanel();
-    if (!b) return;
-    formState.panelRowsPerColumn = b->rowsPerColumn;
-    formState.panelColumnWidth = b->columnWidth;
-    formState.panelLastIndex = b->lastIndex;
-    formState.locateCode = 4;
-    EraseSubWindowMark();
-    const int blanks = b->columnWidth >= 2 ? b->columnWidth - 1 : 0;
-    for (int k = 0; k <= LastEntry(*b); ++k) {
-        const SubWindow& e = b->entries[k];
-        const Position p = SubWindowPosition(U16(k));
-        formState.locateCode = 4;
-        Locate(4, p.column, p.row);
-        WriteBlanks(blanks);
-        formState.locateCode = 5;
-        Locate(5, U16(p.column + 1), p.row);
-        WriteText(e.label);
-        formState.locateCode = 6;
-        Locate(6, U16(p.column + e.width), p.row);
-        DrawValue(e, p, true);
-    }
+const FormState& Form() { return state.form; }
+FormState& FormStateForTesting() { return state.form; }
+
+void SetLastWindow(std::uint16_t window) { state.form.lastWindow = window; }
+void SetLevel(std::uint8_t level) { state.form.level = level; }
+void SetCurrentWindow(std::uint16_t window) { state.form.currentWindow = window; }
+void SetCurrentSubWindow(std::uint16_t subWindow) { state.form.currentSubWindow = subWindow; }
+void SetLocateCode(std::uint16_t code) { state.form.locateCode = code; }
+
+void KeepPanelLayout(const SubWindowBlock& block) {
+    state.form.panelRowsPerColumn = block.rowsPerColumn;
+    state.form.panelColumnWidth = block.columnWidth;
+    state.form.panelLastIndex = block.lastIndex;
 }
 
-void ClearSubWindows() {
-    const SubWindowBlock* b = OpenPanel();
-    if (!b) return;
-    formState.locateCode = 4;
-    EraseSubWindowMark();
-    BlankPanel(*b);
-}
-
-void ShowReal(std::uint16_t lastColumn, std::uint16_t row, double value) {
-    if (value != 0 && RealDecimals(value) < 0) {
-        Locate(formState.locateCode, U16(lastColumn - 7), row);
-        platform::console::WriteReal(value, 2, 8);
-        return;
-    }
-    const std::string text = RealText(value);
-    formState.locateCode = 2;
-    Locate(2, U16(lastColumn - static_cast<long>(text.size()) + 1), row);
-    WriteText(text);
-}
-
-std::string RealText(double value) {
-    if (value == 0) return "0";
-    const int decimals = RealDecimals(value);
-    if (decimals < 0) return platform::numbers::FormatExponent(value, 2, 8);
-    const std::string digits = FixedText(std::fabs(value), decimals);
-    return value < 0 ? "-" + digits : digits;
-}
-
-void ShowInteger(std::uint16_t lastColumn, std::uint16_t row, std::int16_t value) {
-    const std::string text = std::to_string(value);
-    formState.locateCode = 3;
-    Locate(3, U16(lastColumn - static_cast<long>(text.size()) + 1), row);
-    WriteText(text);
-}
-
-void ShowRightAligned(std::uint16_t lastColumn, std::uint16_t row, std::string_view text) {
-    text = UpToZero(text);
-    if (text.empty()) return;
-    formState.locateCode = 1;
-    Locate(1, U16(lastColumn - static_cast<long>(text.size()) + 1), row);
-    WriteText(text);
-}
-
-// ---------------------------------------------------------------------------
-// Navigation
-
-void ReadFormKey(std::uint8_t& key, FormEvent& event) { PollFormKey(key, event); }
-
-void SelectWindow(std::uint16_t index) {
-    EraseMarks();
-    formState.currentWindow = index;
-    formState.currentSubWindow = 0;
-}
-
-void MoveSelection(int direction) {
-    EraseMarks();
-    long c, r, n;
-    if (formState.level == 1) {
-        c = formState.currentSubWindow;
-        r = formState.panelRowsPerColumn;
-        n = formState.panelLastIndex < kSubWindowCount ? formState.panelLastIndex : kSubWindowCount - 1;
-    } else {
-        c = formState.currentWindow;
-        r = formState.rowsPerColumn;
-        n = LastFormWindow();
-    }
-    switch (direction) {
-    case 0: if (c > 0) --c; break;
-    case 1: if (c < n) ++c; break;
-    case 2: if (c >= r) c -= r; break;
-    case 3: if (c + r <= n && c < 2 * r) c += r; break;
-    default: break;
-    }
-    if (formState.level == 1) formState.currentSubWindow = U16(c);
-    else formState.currentWindow = U16(c);
-    DrawForm(true);
-    DrawMarks();
-}
-
-void RunForm(FormSelection& selection) {
-    for (;;) {
-        std::uint8_t key = 0;
-        FormEvent event = None;
-        const bool gotKey = PollFormKey(key, event);
-        formState.locateCode = 24;
-        Locate(24, 0, formState.messageRow);
-        form::ClearToEndOfLine();
-        DrawMarks();
-        WindowRecord* w = CurrentWindow();
-        switch (event) {
-        case Char:
-        case None: {
-            const std::uint8_t upper = (key >= 'a' && key <= 'z') ? static_cast<std::uint8_t>(key - 32) : key;
-            if ((upper == 'R' || upper == 'E') && w && w->editable) {
-                EditWindow(formState.currentWindow);
-                DrawForm(false);
-            }
-            break;
-        }
-        case Up: MoveSelection(0); break;
-        case Down: MoveSelection(1); break;
-        case Left: MoveSelection(2); break;
-        case Right: MoveSelection(3); break;
-        case Enter:
-            if (formState.level == 0) {
-                formState.currentSubWindow = 0;
-                if (!w) break;
-                if (w->hasSubWindows) {
-                    formState.level = 1;
-                    DrawForm(false);
-                } else if (w->action) {
-                    selection = FormSelection{formState.currentWindow, 0};
-                    return;
-                } else if (w->editable) {
-                    EditWindow(formState.currentWindow);
-                    DrawForm(false);
-                }
-            } else {
-                SubWindowBlock* b = CurrentBlock();
-                SubWindow* e = CurrentSubWindow();
-                if (!b || !e) break;
-                if (!e->action) {
-                    if (e->editable) {
-                        EditSubWindow(*e);
-                        DrawForm(false);
-                    }
-                } else if (!e->closesSubLevel) {
-                    ClearSubWindows();
-                    formState.level = 0;
-                    selection = FormSelection{formState.currentWindow, formState.currentSubWindow};
-                    return;
-                } else {
-                    formState.level = 0;
-                    formState.currentSubWindow = 0;
-                    BlankPanel(*b);
-                    DrawForm(false);
-                }
-            }
-            break;
-        }
-        DrawMarks();
-        if (!gotKey) {
-            platform::observer::FormWaiting();
-            platform::keyboard::Idle();
-        }
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Messages and status line
-
-void SetMessagePosition(std::int16_t column, std::int16_t row) {
-    formState.messageX = column;
-    formState.messageY = row;
-}
-
-void ShowMessage(std::string_view text) {
-    const auto x = static_cast<std::uint16_t>(formState.messageX);
-    const auto y = static_cast<std::uint16_t>(formState.messageY);
-    Locate(formState.locateCode, x, y);
-    WriteText(text);
-    platform::observer::Notice(UpToZero(text));
-    form::Beep();
-    form::WaitKey();
-    Locate(formState.locateCode, x, y);
-    form::ClearToEndOfLine();
-}
-
-std::string StatusStamp(const platform::clock::DateTime& t) {
-    auto two = [](int n) {
-        n = ((n % 100) + 100) % 100;
-        return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
-    };
-    return two(t.year) + "-" + two(t.month) + "-" + two(t.day) + " " + two(t.hour) + ":" + two(t.minute);
-}
-
-void ShowStatusLine(std::string_view title, std::string_view tail, char* head, std::size_t headSize) {
-    const std::string stamp = StatusStamp(platform::clock::Now());
-    std::string full = std::string(UpToZero(title)) + "'" + stamp;
-    if (full.size() > headSize) full.resize(headSize);
-    if (head && headSize > 0) {
-        std::memcpy(head, full.data(), full.size());
-        if (full.size() < headSize) head[full.size()] = 0;
-    }
-    Text<kStatusLineSize> line;
-    line.Assign(full);
-    line.Append("  ");
-    line.Append(UpToZero(tail));
-    formState.locateCode = 27;
-    Locate(27, 0, 0);
-    WriteText(line);
-}
-
-// ---------------------------------------------------------------------------
-// Cursor placement and text output
-
-void Locate(std::uint16_t number, std::uint16_t column, std::uint16_t row) {
-    namespace nb = platform::numbers;
-    if (column >= platform::console::BiosColumns()) {
-        WriteText(nb::FormatInt(static_cast<std::int16_t>(number), 3));
-        WriteText("!!Locate x Over");
-        WriteText(nb::FormatCard(number, 5));
-        WriteText("-");
-        WriteText(nb::FormatCard(column, 5));
-        WriteText(" ");
-        column = 0;
-    }
-    if (row > platform::console::BiosLastRow()) {
-        WriteText(nb::FormatInt(static_cast<std::int16_t>(number), 3));
-        WriteText("!!Locate y Over");
-        WriteText(nb::FormatCard(number, 5));
-        WriteText("-");
-        WriteText(nb::FormatCard(row, 5));
-        WriteText(" ");
-        row = 0;
-    }
-    WriteText(CursorSequence(column, row));
-}
-
-void WriteText(std::string_view text) {
-    for (char c : UpToZero(text)) platform::console::WriteByte(static_cast<std::uint8_t>(c));
-}
-
-// ---------------------------------------------------------------------------
-// Line editor
-
-void FlushKeys() {
-    while (platform::keyboard::KeyAvailable()) platform::keyboard::ReadKey();
-}
-
-void EditLine(int mode, std::string_view prompt, bool& escaped, std::uint16_t row,
-              std::uint16_t column, char* text, std::size_t size) {
-    escaped = false;
-    Locate(formState.locateCode, column, row);
-    if (!text || size == 0) return;
-    EditorLine e{UpToZero(prompt), row, column, text, size, 0};
-    if (mode == 4) {
-        const std::size_t len = e.Length();
-        while (e.cursor < len && text[e.cursor] != ' ') ++e.cursor;
-        while (e.cursor < len && text[e.cursor] == ' ') ++e.cursor;
-    }
-    for (;;) {
-        ShowEditLine(e, false);
-        std::uint8_t byte = 0;
-        switch (ReadEditKey(byte)) {
-        case EditKey::Insert:
-            InsertByte(e, static_cast<char>(byte));
-            break;
-        case EditKey::Backspace:
-            if (e.cursor > 0) {
-                RemoveByte(e, e.cursor - 1);
-                --e.cursor;
-            }
-            break;
-        case EditKey::Delete:
-            RemoveByte(e, e.cursor);
-            break;
-        case EditKey::Left:
-            if (e.cursor > 0) --e.cursor;
-            break;
-        case EditKey::Right:
-            if (e.cursor < e.Length()) ++e.cursor;
-            break;
-        case EditKey::Escape:
-            escaped = true;
-            ShowEditLine(e, true);
-            return;
-        case EditKey::Enter:
-            ShowEditLine(e, true);
-            return;
-        case EditKey::Nothing:
-            break;
-        }
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Value entry and field editing
-
-void EditWindow(std::uint16_t index) {
-    WindowRecord* w = Window(index);
-    if (w) {
-        switch (w->kind) {
-        case RealField:
-        case IntegerField: EditNumber(*w); break;
-        case TextField: EditText<kWindowEditSize>(*w); break;
-        case YesNoField: w->yes = !w->yes; break;
-        case PairField: EditPair(*w); break;
-        default: break;
-        }
-    }
-    formState.locateCode = 23;
-}
-
-void EditSubWindow(SubWindow& e) {
-    switch (e.kind) {
-    case RealField:
-    case IntegerField: EditNumber(e); break;
-    case TextField: EditText<kSubWindowEditSize>(e); break;
-    case YesNoField: e.yes = !e.yes; break;
-    default: break;
-    }
-    DrawMarks();
-}
-
-void PromptLine(const SubWindow& w, char* line, std::size_t size) {
-    if (!line || size == 0) return;
-    std::memset(line, 0, size);
-    const std::uint16_t messageRow = formState.messageRow;
-    std::uint16_t promptRow = messageRow;
-    formState.locateCode = 15;
-    Locate(15, 0, messageRow);
-    form::ClearToEndOfLine();
-    if (!w.showHelp) {
-        formState.locateCode = 17;
-        Locate(17, 0, messageRow);
-        WriteBlanks(40);
-    } else {
-        formState.locateCode = 16;
-        Locate(16, 0, messageRow);
-        WriteText(w.helpText);
-        form::NewLine();
-        WriteBlanks(40);
-        promptRow = U16(messageRow + 1);
-    }
-    formState.locateCode = 18;
-    Locate(18, 0, promptRow);
-    WriteText(w.label);
-    WriteText(" ");
-    Locate(18, U16(w.label.Length() + 1), promptRow);
-    platform::keyboard::ReadLine(line, size);
-    form::NewLine();
-    formState.locateCode = 22;
-    Locate(22, 0, messageRow);
-    form::ClearToEndOfLine();
-    formState.locateCode = 14;
-    Locate(14, 0, promptRow);
-    form::ClearToEndOfLine();
-}
-
-bool ReadRealEntry(const SubWindow& w, double& value) {
-    char line[kRealLineSize];
-    PromptLine(w, line, sizeof line);
-    const std::string_view text(line, platform::TextLength(line, sizeof line));
-    if (text.empty()) return false;
-    if (platform::numbers::TextToReal(text, value)) return true;
-    value = 0;
-    return false;
-}
-
-bool ReadIntegerEntry(const SubWindow& w, std::int16_t& value) {
-    char line[kIntegerLineSize];
-    PromptLine(w, line, sizeof line);
-    const std::string_view text(line, platform::TextLength(line, sizeof line));
-    if (text.empty()) return false;
-    double real = 0;
-    if (!platform::numbers::TextToReal(text, real)) real = 0;
-    if (real > 32767) {
-        value = 32767;
-        return true;
-    }
-    if (real < -32768) {
-        value = -32768;
-        return true;
-    }
-    std::uint16_t n = 0;
-    if (platform::numbers::TextToCardinal(text, n)) {
-        value = static_cast<std::int16_t>(n);
-        return true;
-    }
-    value = 0;
-    return false;
-}
-
-bool SplitPair(std::string_view line, Text<81>& name, Text<81>& textPart, double& value) {
-    line = UpToZero(line);
-    if (line.empty()) return false;
-    const std::size_t sep = line.find_first_of(" ,:;");
-    if (sep == std::string_view::npos) {
-        // No separator: the whole line is the name, the text part is empty.
-        name.Assign(line);
-        textPart.Clear();
-        return false;
-    }
-    name.Assign(line.substr(0, sep));
-    std::size_t from = sep;
-    while (from < line.size() && line[from] == ' ') ++from;
-    textPart.Assign(line.substr(from));
-    if (platform::numbers::TextToReal(textPart.View(), value)) return true;
-    value = 0;
-    return false;
+void KeepMessagePosition(std::int16_t column, std::int16_t row) {
+    state.form.messageX = column;
+    state.form.messageY = row;
 }
 
 }  // namespace form

@@ -1,13 +1,16 @@
-// The form system: one form of 26 windows (fields and commands) with
-// sub-window panels, drawn on the console and worked from the keyboard.
+// The window table: the 26 window records of the one form, their sub-window
+// blocks, the form's layout and the form's state (selection, level, message
+// row, locate code, the open panel's layout).
+//
+// InitWindows runs before anything else of the form system; it allocates the
+// records, which then live until the program ends.  The records are the
+// application's to fill (through Window); the form's state is read through
+// Form() and changed only through the setters below.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "platform/clock.h"
 #include "platform/text.h"
 
 namespace form {
@@ -57,19 +60,12 @@ struct WindowRecord : SubWindow {
     SubWindowBlock* subWindows = nullptr;
 };
 
-struct FormSelection {
-    std::uint16_t window = 0;
-    std::uint16_t subWindow = 0;
-};
-
-enum FormEvent : std::uint8_t { Char = 0, None = 1, Up = 2, Down = 3, Left = 4, Right = 5, Enter = 6 };
-
 struct Position {
     std::uint16_t column;
     std::uint16_t row;
 };
 
-// Module state.
+// The form's state, one for the program.
 struct FormState {
     std::uint16_t lastWindow = 25;
     std::uint16_t formLeft = 25;
@@ -88,62 +84,47 @@ struct FormState {
     std::uint16_t panelColumnWidth = 0;
     std::uint16_t panelLastIndex = 0;
 };
-extern FormState formState;
-extern WindowRecord* windowTable[kWindowCount];
 
-// Window records and table.
-// Allocates the 26 records with their defaults and resets the module state;
+// Allocates the 26 records with their defaults and resets the form's state;
 // a second call releases what the first one allocated.
 void InitWindows();
+// Gives the window a new sub-window block (the old one is released); the
+// caller sets hasSubWindows.
 void CreateSubWindows(std::uint16_t window);
+// Fills the window's block with the defaults and puts it at (x, y).
 void InitSubWindows(std::uint16_t window, std::uint16_t x, std::uint16_t y);
 void SetFormLayout(std::uint16_t left, std::uint16_t top, std::uint16_t rows,
                    std::uint16_t columnWidth, std::uint16_t messageRow);
+// Copies source into target, cut at 81 bytes.
 void SetWindowText(Text<81>& target, std::string_view source);
+// Where a window and a sub-window of the current window's block stand: three
+// columns at most, the third growing downwards.
 Position WindowPosition(std::uint16_t index);
 Position SubWindowPosition(std::uint16_t index);
 
-// Field display.
-void DrawForm(bool marksOnly);
-void DrawMarks();
-void EraseMarks();
-void DrawSubWindows();
-void ClearSubWindows();
-void ShowReal(std::uint16_t lastColumn, std::uint16_t row, double value);
-void ShowInteger(std::uint16_t lastColumn, std::uint16_t row, std::int16_t value);
-void ShowRightAligned(std::uint16_t lastColumn, std::uint16_t row, std::string_view text);
-// The text ShowReal writes so that it ends at the last column: "0", the
-// fixed form, or the 8-character exponent form.
-std::string RealText(double value);
+// The record in a slot; none past the table or before InitWindows.
+WindowRecord* Window(std::uint16_t index);
+WindowRecord* CurrentWindow();
+// The current window's sub-window block, if it has one.
+SubWindowBlock* CurrentBlock();
+// The index of the last window in use, kept inside the table.
+int LastFormWindow();
 
-// Navigation.
-void RunForm(FormSelection& selection);
-void SelectWindow(std::uint16_t index);
-void ReadFormKey(std::uint8_t& key, FormEvent& event);
-void MoveSelection(int direction);
+// The form's state and the only ways to change it.
+const FormState& Form();
+void SetLastWindow(std::uint16_t window);
+void SetLevel(std::uint8_t level);
+void SetCurrentWindow(std::uint16_t window);
+void SetCurrentSubWindow(std::uint16_t subWindow);
+// The number each drawing step passes to Locate (shown by its diagnostic).
+void SetLocateCode(std::uint16_t code);
+// The layout of the open panel, kept from its block each time it is drawn.
+void KeepPanelLayout(const SubWindowBlock& block);
+// Where ShowMessage writes (set through SetMessagePosition).
+void KeepMessagePosition(std::int16_t column, std::int16_t row);
 
-// Messages and status line.
-void SetMessagePosition(std::int16_t column, std::int16_t row);
-void ShowMessage(std::string_view text);
-void ShowStatusLine(std::string_view title, std::string_view tail, char* head, std::size_t headSize);
-// "YY-MM-DD HH:MM", each number as two digits.
-std::string StatusStamp(const platform::clock::DateTime& t);
-
-// Cursor placement and text output.
-void Locate(std::uint16_t number, std::uint16_t column, std::uint16_t row);
-void WriteText(std::string_view text);
-
-// Line editor.
-void EditLine(int mode, std::string_view prompt, bool& escaped, std::uint16_t row,
-              std::uint16_t column, char* text, std::size_t size);
-void FlushKeys();
-
-// Value entry and field editing.
-void EditWindow(std::uint16_t index);
-void EditSubWindow(SubWindow& e);
-void PromptLine(const SubWindow& w, char* line, std::size_t size);
-bool ReadRealEntry(const SubWindow& w, double& value);
-bool ReadIntegerEntry(const SubWindow& w, std::int16_t& value);
-bool SplitPair(std::string_view line, Text<81>& name, Text<81>& textPart, double& value);
+// A column, row or index worked out in wider arithmetic, as the 16 bits the
+// form keeps.
+inline std::uint16_t U16(long v) { return static_cast<std::uint16_t>(v); }
 
 }  // namespace form

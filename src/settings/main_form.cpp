@@ -12,6 +12,7 @@ using platform::Sj;
 using form::SubWindow;
 using form::SubWindowBlock;
 using form::WindowRecord;
+using form::Window;
 
 
 constexpr double kRangeLimit = 10000;
@@ -19,8 +20,6 @@ constexpr double kRangeLimit = 10000;
 // Built-in values used when no settings file was read.
 constexpr double kDefaultXHigh = 2.8, kDefaultXLow = 0, kDefaultXTick = 1;
 constexpr double kDefaultYHigh = 4, kDefaultYLow = -2, kDefaultYTick = 1;
-
-WindowRecord* Window(int i) { return form::windowTable[i]; }
 
 bool Loaded() { return FileSettings().status == settings::LoadStatus::Loaded; }
 
@@ -159,7 +158,7 @@ const SubWindow* Entry(int window, int index) {
 }  // namespace
 
 void BuildMainForm(bool initial) {
-    form::formState.lastWindow = kLastLine;
+    form::SetLastWindow(kLastLine);
     for (int i = 0; i <= kLastLine; ++i) {
         if (Window(i) == nullptr) return;   // the window table is not set up
     }
@@ -219,7 +218,7 @@ void BuildMainForm(bool initial) {
     SetCommand(*Window(kHardCopyLine), "HardCopy");
     SetCommand(*Window(kQuitLine), Sj("Quit  終了"));
 
-    form::formState.lastWindow = kLastLine;
+    form::SetLastWindow(kLastLine);
 }
 
 void CollectSettings() {

@@ -1,8 +1,10 @@
 #include "shell/commands.h"
 
 #include "calc/plot_function.h"
+#include "form/form_display.h"
+#include "form/form_keys.h"
 #include "form/screen_control.h"
-#include "form/window_table.h"
+#include "form/status_line.h"
 #include "graph/hardcopy.h"
 #include "platform/console.h"
 #include "platform/mouse.h"

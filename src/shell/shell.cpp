@@ -15,7 +15,10 @@
 #include "settings/settings_file.h"
 #include "settings/main_form.h"
 #include "settings/plot_settings.h"
+#include "form/form_display.h"
+#include "form/form_keys.h"
 #include "form/screen_control.h"
+#include "form/status_line.h"
 #include "form/window_table.h"
 
 namespace shell {

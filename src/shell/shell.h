@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "form/window_table.h"
+#include "form/form_keys.h"
 
 namespace shell {
 
