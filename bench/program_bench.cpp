@@ -18,7 +18,6 @@
 #include "settings/settings_file.h"
 #include "settings/plot_settings.h"
 #include "shell/shell.h"
-#include "form/window_table.h"
 
 namespace {
 

@@ -77,7 +77,7 @@ TEST_F(CalcNoticeTest, NoticeIsShownUntilAKeyAndBlankedByteForByte) {
 
 TEST_F(CalcNoticeTest, WaitingKeysEndTheWaitAndAreDropped) {
     keyboard::TypeByte('a');
-    keyboard::TypeExtended(0x48);
+    keyboard::TypeExtended(keyboard::kScanUp);
     keyboard::TypeByte('b');
     form::ShowCalcMessage("Note");
     EXPECT_TRUE(host.atIdle.empty());   // no wait: a key was there
