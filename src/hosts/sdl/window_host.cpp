@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "hosts/key_script.h"
@@ -434,9 +435,12 @@ void WindowHost::Handle(const SDL_Event& e) {
         default: break;
         }
         break;
-    case SDL_TEXTINPUT:
-        for (const Keystroke& key : TextKeystrokes(e.text.text)) Queue(key);
+    case SDL_TEXTINPUT: {
+        std::vector<Keystroke> keys;
+        AppendTextKeystrokes(e.text.text, Untypable::Skip, keys);
+        for (const Keystroke& key : keys) Queue(key);
         break;
+    }
     case SDL_KEYDOWN: {
         Keystroke key;
         if (KeyKeystroke(e.key.keysym, key)) Queue(key);
