@@ -138,7 +138,7 @@ public:
     void ToneOff() override;
     void Delay(int duration_ms) override;
     void MouseCursor(bool shown, int x, int y) override;
-    bool MouseStatus(platform::mouse::MouseState& state) override;
+    bool ReadPointer(platform::PointerState& state) override;
 
 private:
     int ChooseScale() const;
@@ -487,15 +487,15 @@ void WindowHost::MouseCursor(bool shown, int x, int y) {
     }
 }
 
-bool WindowHost::MouseStatus(platform::mouse::MouseState& state) {
+bool WindowHost::ReadPointer(platform::PointerState& state) {
     // Brings the pointer up to date; keys typed meanwhile stay queued.
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
     state.left = (buttons_ & SDL_BUTTON_LMASK) != 0;
     state.middle = (buttons_ & SDL_BUTTON_MMASK) != 0;
     state.right = (buttons_ & SDL_BUTTON_RMASK) != 0;
-    state.horizontal = static_cast<std::int16_t>(pointerX_);
-    state.vertical = static_cast<std::int16_t>(pointerY_);
+    state.x = pointerX_;
+    state.y = pointerY_;
     return true;
 }
 
