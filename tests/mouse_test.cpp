@@ -1,25 +1,13 @@
 // The mouse driver reads the real pointer from the host, when it has one.
 #include <gtest/gtest.h>
 
-#include "platform/host_interface.h"
+#include "hosts/scripted_host.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
 
 namespace {
 
 namespace mouse = platform::mouse;
-
-// A host with a pointer (and no keys).
-class PointerHost final : public platform::Host {
-public:
-    void Idle() override {}
-    bool ReadPointer(platform::PointerState& state) override {
-        state = pointer;
-        return hasPointer;
-    }
-    platform::PointerState pointer;
-    bool hasPointer = true;
-};
 
 class MouseTest : public testing::Test {
 protected:
@@ -30,12 +18,12 @@ protected:
         platform::ResetMachine(config);
     }
     void TearDown() override { platform::SetHost(nullptr); }
-    PointerHost host;
+    hosts::ScriptedHost host;
 };
 
 TEST_F(MouseTest, StatusIsThePointerOfTheHost) {
     Boot();
-    host.pointer = {true, false, true, 17, 301};
+    host.PlacePointer({true, false, true, 17, 301});
     const mouse::MouseState s = mouse::Status();
     EXPECT_TRUE(s.left);
     EXPECT_FALSE(s.middle);
@@ -47,8 +35,6 @@ TEST_F(MouseTest, StatusIsThePointerOfTheHost) {
 
 TEST_F(MouseTest, WithoutAPointerStatusIsThePositionLastSet) {
     Boot();
-    host.hasPointer = false;
-    host.pointer = {true, true, true, 1, 2};
     mouse::SetPosition(100, 200);
     const mouse::MouseState s = mouse::Status();
     EXPECT_FALSE(s.left || s.middle || s.right);
@@ -58,7 +44,7 @@ TEST_F(MouseTest, WithoutAPointerStatusIsThePositionLastSet) {
 
 TEST_F(MouseTest, WithoutADriverThePointerIsNotRead) {
     Boot(mouse::kNoDriver);
-    host.pointer = {true, false, false, 5, 6};
+    host.PlacePointer({true, false, false, 5, 6});
     const mouse::MouseState s = mouse::Status();
     EXPECT_FALSE(s.left);
     EXPECT_EQ(s.horizontal, 0);

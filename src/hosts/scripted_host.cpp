@@ -91,4 +91,10 @@ void ScriptedHost::ToneOn(int /*frequency_hz*/) {
     if (atEveryTone_) atEveryTone_();
 }
 
+bool ScriptedHost::ReadPointer(platform::PointerState& state) {
+    if (!pointer_) return false;
+    state = *pointer_;
+    return true;
+}
+
 }  // namespace hosts

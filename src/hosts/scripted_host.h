@@ -1,5 +1,5 @@
-// The scripted host: no window and no sound; the page lives in memory and a
-// script types the keys.  It runs headless sessions (a key script from the
+// The scripted host: no window and no sound; the page lives in memory, a
+// script types the keys (and may place a pointer).  It runs headless sessions (a key script from the
 // command line) and the tests, benchmarks and fuzzers (scripts made in code).
 //
 // Keys are released as a person types them: one keystroke (or a whole
@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/host_interface.h"
@@ -41,6 +43,9 @@ public:
     void AtEveryWait(std::function<void()> watch) { atEveryWait_ = std::move(watch); }
     void AtEveryTone(std::function<void()> watch) { atEveryTone_ = std::move(watch); }
 
+    // The real pointer from now on (until then the host has none).
+    void PlacePointer(const platform::PointerState& pointer) { pointer_ = pointer; }
+
     // Every step of the script has been carried out.
     bool ScriptDone() const { return steps_.empty(); }
     // Keystrokes of the script not typed yet.
@@ -48,6 +53,7 @@ public:
 
     void Idle() override;
     void ToneOn(int frequency_hz) override;
+    bool ReadPointer(platform::PointerState& state) override;
 
 private:
     struct Step {
@@ -57,6 +63,7 @@ private:
     std::deque<Step> steps_;
     long typed_ = 0;   // keystrokes of a repeated key already typed
     std::function<void()> atEveryWait_, atEveryTone_;
+    std::optional<platform::PointerState> pointer_;
 };
 
 }  // namespace hosts
