@@ -1,6 +1,7 @@
 // The scripted host: no window and no sound; the page lives in memory, a
-// script types the keys (and may place a pointer).  It runs headless sessions (a key script from the
-// command line) and the tests, benchmarks and fuzzers (scripts made in code).
+// script types the keys (and may place a pointer).  It runs headless sessions
+// (a key script from the command line) and the tests, benchmarks and fuzzers
+// (scripts made in code).
 //
 // Keys are released as a person types them: one keystroke (or a whole
 // {group}) each time the program waits for a key with an empty buffer, never
