@@ -9,23 +9,13 @@
 #include "calc/expression.h"
 #include "graph/axes.h"
 #include "graph/graph.h"
-#include "graph/graphics_text.h"
-#include "graph/tick_labels.h"
-#include "platform/keyboard.h"
+#include "hosts/scripted_host.h"
 #include "platform/machine.h"
 #include "platform/observer.h"
 #include "platform/text.h"
 #include "settings/plot_settings.h"
 
 namespace {
-
-// Answers every wait for a key with a blank (a notice would wait).
-class AnswerHost : public platform::Host {
-public:
-    void Idle() override {
-        if (platform::keyboard::BufferEmpty()) platform::keyboard::TypeByte(' ');
-    }
-};
 
 // Counts what a drawing did.
 class Counter : public platform::observer::Listener {
@@ -68,7 +58,7 @@ settings::PlotSettings HeaviestSettings() {
 }
 
 void BM_HeaviestPlotFunction(benchmark::State& state) {
-    AnswerHost host;
+    hosts::ScriptedHost host;
     Counter counter;
     const settings::PlotSettings prepared = HeaviestSettings();
     // The error-function table is built once, by the first drawing that needs it.
@@ -78,6 +68,9 @@ void BM_HeaviestPlotFunction(benchmark::State& state) {
         platform::MachineConfig config;
         config.host = &host;
         platform::ResetMachine(config);
+        // A blank for every wait for a key (a notice would wait).
+        host.Clear();
+        host.Key(hosts::Keystroke::Of(' '), hosts::kMaxRepeat);
         graph::InitGraphState();
         settings::MutablePlot() = prepared;
         counter = Counter{};

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "calc/expression.h"
 #include "graph/axes.h"
@@ -11,33 +12,15 @@
 #include "graph/tick_labels.h"
 #include "graph/hardcopy.h"
 #include "hosts/png_file.h"
-#include "platform/keyboard.h"
+#include "hosts/raw_keys.h"
+#include "hosts/scripted_host.h"
 #include "platform/machine.h"
 #include "platform/printer.h"
-#include "platform/dos_process.h"
 #include "settings/settings_file.h"
 #include "settings/plot_settings.h"
 #include "shell/shell.h"
 
 namespace {
-
-// Types a script of raw keystrokes ("\0" + scan code: an extended key) and
-// ends the run when it is used up.
-class ScriptHost : public platform::Host {
-public:
-    explicit ScriptHost(std::string keys) : keys_(std::move(keys)) {}
-    void Idle() override {
-        if (!platform::keyboard::BufferEmpty()) return;
-        if (pos_ >= keys_.size()) platform::process::EndRun(platform::process::EndKind::Keys);
-        const auto c = static_cast<std::uint8_t>(keys_[pos_++]);
-        if (c == 0 && pos_ < keys_.size()) platform::keyboard::TypeExtended(static_cast<std::uint8_t>(keys_[pos_++]));
-        else platform::keyboard::TypeByte(c);
-    }
-
-private:
-    std::string keys_;
-    std::size_t pos_ = 0;
-};
 
 std::string Repeat(const std::string& key, int n) {
     std::string s;
@@ -61,8 +44,10 @@ void Boot(platform::Host* host) {
 
 void BM_HeadlessDrawToPng(benchmark::State& state) {
     const std::string path = "/tmp/kurvix_bench_draw.png";
+    const std::vector<hosts::Keystroke> keys = hosts::RawKeystrokes(DrawKeys());
     for (auto _ : state) {
-        ScriptHost host(DrawKeys());
+        hosts::ScriptedHost host;
+        host.Keys(keys);
         Boot(&host);
         platform::RunProgram(shell::Main);
         hosts::WritePagePng(path);
@@ -71,7 +56,8 @@ void BM_HeadlessDrawToPng(benchmark::State& state) {
 BENCHMARK(BM_HeadlessDrawToPng)->Unit(benchmark::kMillisecond);
 
 void BM_HardCopy(benchmark::State& state) {
-    ScriptHost host(DrawKeys());
+    hosts::ScriptedHost host;
+    host.Keys(hosts::RawKeystrokes(DrawKeys()));
     Boot(&host);
     platform::RunProgram(shell::Main);   // leaves the drawn page
     const auto factor = static_cast<std::uint16_t>(state.range(0));

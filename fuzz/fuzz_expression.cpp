@@ -9,10 +9,8 @@ const double kXs[] = {0.0, 1.0, -2.5, 1e-300, 1e300};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static fuzzing::BoundedKeys keys;
-    static const std::uint8_t answers[] = "yYnyYyyyyyyyyyyyyyyy";
-    keys.Set(answers, sizeof answers - 1, sizeof answers - 1);
-    fuzzing::Boot(&keys);
+    static const std::vector<hosts::Keystroke> answers = hosts::RawKeystrokes("yYnyYyyyyyyyyyyyyyyy");
+    fuzzing::Boot(&fuzzing::Typing(answers));
     static std::string input;
     input.assign(reinterpret_cast<const char*>(data), size);
     platform::RunProgram([] {

@@ -3,9 +3,8 @@
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static fuzzing::BoundedKeys keys;
-    keys.Set(data, size, 400);
-    fuzzing::Boot(&keys);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    fuzzing::Boot(&fuzzing::Typing(hosts::FuzzKeystrokes(bytes, 400)));
     platform::RunProgram(shell::Main);
     return 0;
 }

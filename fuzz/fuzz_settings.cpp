@@ -5,9 +5,8 @@
 #include "settings/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static fuzzing::BoundedKeys keys;
-    keys.Set(reinterpret_cast<const std::uint8_t*>("yyyy"), 4, 4);
-    fuzzing::Boot(&keys);
+    static const std::vector<hosts::Keystroke> answers = hosts::RawKeystrokes("yyyy");
+    fuzzing::Boot(&fuzzing::Typing(answers));
     platform::files::Provide("KURVIX.FX", std::string(reinterpret_cast<const char*>(data), size));
     platform::RunProgram([] {
         settings::LoadSettingsFile();

@@ -15,17 +15,14 @@ using namespace platform;
 
 namespace {
 
-// Types a script and keeps row 0 as it stood at every wait for a key.
-class RowZeroHost : public Host {
+// The tests' host, keeping row 0 as it stood at every wait for a key.
+class RowZeroHost : public support::KeyHost {
 public:
-    std::string keys;
-    std::size_t next = 0;
+    RowZeroHost() { AtEveryWait([this] { atIdle.push_back(support::Row(0)); }); }
+    RowZeroHost(const RowZeroHost&) = delete;
+    RowZeroHost& operator=(const RowZeroHost&) = delete;
+
     std::vector<std::string> atIdle;
-    void Idle() override {
-        atIdle.push_back(support::Row(0));
-        if (next >= keys.size()) process::EndRun(process::EndKind::Keys);
-        keyboard::TypeByte(static_cast<std::uint8_t>(keys[next++]));
-    }
 };
 
 class Notices : public observer::Listener {
@@ -38,7 +35,7 @@ class CalcNoticeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         support::Boot();
-        host.keys = " ";
+        host.SetKeys(" ");
         SetHost(&host);
         observer::SetListener(&notices);
     }
@@ -61,7 +58,7 @@ TEST_F(CalcNoticeTest, NoticeIsShownUntilAKeyAndBlankedByteForByte) {
     for (const Case& c : cases) {
         support::Boot();
         RowZeroHost h;
-        h.keys = "x";
+        h.SetKeys("x");
         SetHost(&h);
         console::WriteString("ABCDEFGHIJKLMNOPQRST");
         form::ShowCalcMessage(c.text);

@@ -64,20 +64,19 @@ Evaluated Eval(std::string_view code, const Table& t = {}, double x = 0, ErrorBi
     return r;
 }
 
-// A host that types a script and takes pictures of the console rows at every
-// wait for a key and at every beep.
-class WatchHost : public platform::Host {
+// The tests' host, taking pictures of the console rows at every wait for a
+// key and at every beep.
+class WatchHost : public support::KeyHost {
 public:
-    std::string keys;
-    std::size_t next = 0;
+    WatchHost() {
+        AtEveryWait([this] { atIdle.push_back(Rows()); });
+        AtEveryTone([this] { atTone.push_back(Rows()); });
+    }
+    WatchHost(const WatchHost&) = delete;
+    WatchHost& operator=(const WatchHost&) = delete;
+
     std::vector<std::vector<std::string>> atIdle, atTone;
 
-    void Idle() override {
-        atIdle.push_back(Rows());
-        if (next >= keys.size()) platform::process::EndRun(platform::process::EndKind::Keys);
-        platform::keyboard::TypeByte(static_cast<std::uint8_t>(keys[next++]));
-    }
-    void ToneOn(int) override { atTone.push_back(Rows()); }
     static std::vector<std::string> Rows() {
         std::vector<std::string> rows;
         for (int r = 0; r < platform::console::kRows; ++r) rows.push_back(support::Row(r));
@@ -604,7 +603,7 @@ TEST_F(ExpressionTest, CompiledFormulasEvaluate) {
 // ------------------------------------------------- notices and the trap ---
 
 TEST_F(ExpressionTest, DivisionByZeroShowsItsNoticeAndGoesOn) {
-    host.keys = " ";
+    host.SetKeys(" ");
     Evaluated r = Eval("X,0,/,1,+", {}, 3);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.value, 1.234E100 + 1);
@@ -657,7 +656,7 @@ TEST_F(ExpressionTest, ArithmeticTrapsAreReportedAndRecorded) {
     for (const TrapCase& c : cases) {
         support::Boot();
         WatchHost h;
-        h.keys = c.keys;
+        h.SetKeys(c.keys);
         platform::SetHost(&h);
         Evaluated r = Eval(c.code);
         platform::SetHost(&host);
@@ -678,7 +677,7 @@ TEST_F(ExpressionTest, ArithmeticTrapsAreReportedAndRecorded) {
 
 // pending and abandon belong to the evaluation in which the trap happened.
 TEST_F(ExpressionTest, TrapRecordDoesNotOutliveItsEvaluation) {
-    host.keys = "Y";
+    host.SetKeys("Y");
     Evaluated r = Eval("9E307,9E307,+");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.bits, calc::kOverflow);
@@ -689,8 +688,7 @@ TEST_F(ExpressionTest, TrapRecordDoesNotOutliveItsEvaluation) {
     EXPECT_EQ(r.value, 6);
     EXPECT_EQ(r.bits, 0);
 
-    host.keys = "N";
-    host.next = 0;
+    host.SetKeys("N");
     r = Eval("9E307,9E307,+");
     EXPECT_FALSE(r.ok);
     r = Eval("2,3,*");
@@ -710,7 +708,7 @@ TEST_F(ExpressionTest, HandlerReportsEachCode) {
     for (const Case& c : cases) {
         support::Boot();
         WatchHost h;
-        h.keys = "y";
+        h.SetKeys("y");
         platform::SetHost(&h);
         platform::console::WriteString("\x1b[23;1fRow 22 stays");
         calc::ArithErrorHandler(8, c.code);
@@ -732,7 +730,7 @@ TEST_F(ExpressionTest, HandlerReportsEachCode) {
 // Running a code again (its items are read ahead once) shows its notices and
 // reports again.
 TEST_F(ExpressionTest, RepeatedRunsReportAgain) {
-    host.keys = " Y Y";
+    host.SetKeys(" Y Y");
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(Eval("X,0,/", {}, 1).bits, calc::kZeroDivide);
         Evaluated r = Eval("1E200,1E200,*");
@@ -757,7 +755,7 @@ TEST_F(ExpressionTest, FlagsLeftByOtherCodeAreNotTraps) {
 // A denormal operand met earlier in the evaluation gives the next trap the
 // code of a denormal operand.
 TEST_F(ExpressionTest, DenormalOperandNamesTheNextTrap) {
-    host.keys = "Y";
+    host.SetKeys("Y");
     Table t{{"A", 4.9E-324}};
     Evaluated r = Eval("A,2,*,1E200,1E200,*,+", t);
     EXPECT_TRUE(r.ok);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "support.h"
 #include "form/window_table.h"
 
+using hosts::RawKeystrokes;
 using platform::process::EndKind;
 using support::Sj;
 
@@ -28,39 +27,6 @@ namespace {
 
 const char kDefaultFile[] = "DEFAULT*X\r\n2.8 0 1 'X'\r\n4 -2 1 'Y'\r\nA=2.0\r\n";
 const char kDataFile[] = "DATA*X\r\n2.8 0 1 'X'\r\n4 -2 1 'Y'\r\nA=2.0\r\n";
-
-// A host that works through a list of steps, one each time the program waits
-// with an empty keyboard buffer: a keystroke, or something a test does or
-// looks at while the program waits.  When the steps run out the run ends.
-class StepHost : public platform::Host {
-public:
-    void Idle() override {
-        if (!platform::keyboard::BufferEmpty()) return;
-        if (steps_.empty()) platform::process::EndRun(EndKind::Keys);
-        std::function<void()> step = std::move(steps_.front());
-        steps_.pop_front();
-        step();
-    }
-    StepHost& Keys(const std::string& keys) {
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            const auto c = static_cast<std::uint8_t>(keys[i]);
-            if (c == 0 && i + 1 < keys.size()) {
-                const auto scan = static_cast<std::uint8_t>(keys[++i]);
-                steps_.push_back([scan] { platform::keyboard::TypeExtended(scan); });
-            } else {
-                steps_.push_back([c] { platform::keyboard::TypeByte(c); });
-            }
-        }
-        return *this;
-    }
-    StepHost& Do(std::function<void()> f) {
-        steps_.push_back(std::move(f));
-        return *this;
-    }
-
-private:
-    std::deque<std::function<void()>> steps_;
-};
 
 std::string Repeat(const std::string& key, int n) {
     std::string s;
@@ -75,17 +41,16 @@ std::string SjRow(int row) { return platform::console::RowText(row); }
 
 class ShellTest : public ::testing::Test {
 protected:
-    // Boots the machine with the step host and the program's modules reset.
+    // Boots the machine with an empty script, for keystrokes and steps of
+    // code (one each time the program waits with an empty keyboard buffer)
+    // to be added; when they run out the run ends.
     void BootSteps(std::vector<std::string> params = {}, std::int16_t mouseButtons = 2) {
-        platform::MachineConfig config;
-        config.parameters = std::move(params);
-        config.clock = platform::clock::DateTime{2026, 12, 19, 9, 5, 0};
-        config.mouseButtons = mouseButtons;
-        config.host = &host;
-        platform::ResetMachine(config);
-        support::ResetModules();
+        support::BootOptions o;
+        o.params = std::move(params);
+        o.mouseButtons = mouseButtons;
+        support::Boot(o);
     }
-    StepHost host;
+    support::KeyHost& host = support::Keys();
 
     static form::WindowRecord& W(int i) { return *form::Window(static_cast<std::uint16_t>(i)); }
     static int RowOf(const std::string& utf8Start) {
@@ -251,9 +216,9 @@ TEST_F(ShellTest, StatusLineShowsTheNameOnceCollected) {
     // Typing the Name changes the form only; Erase collects it.
     BootSteps();
     std::string before;
-    host.Keys(support::kEnter + "plot1" + support::kEnter)
+    host.Keys(RawKeystrokes(support::kEnter + "plot1" + support::kEnter))
         .Do([&] { before = support::Row(0); })
-        .Keys(Choose(20));
+        .Keys(RawKeystrokes(Choose(20)));
     support::RunMain();
     EXPECT_EQ(before, " 関数グラフ Kurvix Ver2.4 '26-12-19 09:05    Kurvix for Linux");
     EXPECT_EQ(support::Row(0), " 関数グラフ Kurvix Ver2.4 '26-12-19 09:05  plot1");
@@ -302,7 +267,7 @@ TEST_F(ShellTest, ShowGuideWritesFifteenLinesFromColumn25) {
 
 TEST_F(ShellTest, GuideWritesOverTheScreenWithoutClearing) {
     BootSteps();
-    host.Do([] { platform::vga::PlotPixel(630, 300, 12); }).Keys(Choose(22));
+    host.Do([] { platform::vga::PlotPixel(630, 300, 12); }).Keys(RawKeystrokes(Choose(22)));
     support::RunMain();
     EXPECT_EQ(support::Pixel(630, 300), 12);
     for (int i = 0; i < 15; ++i) {
@@ -320,9 +285,9 @@ TEST_F(ShellTest, GuideWritesOverTheScreenWithoutClearing) {
 
 TEST_F(ShellTest, EraseClearsTheWholeScreenAndRedrawsTheForm) {
     BootSteps();
-    host.Keys(Choose(22))   // the guide over the form
+    host.Keys(RawKeystrokes(Choose(22)))   // the guide over the form
         .Do([] { platform::vga::PlotPixel(400, 200, 14); })
-        .Keys(support::kUp + support::kUp + support::kEnter);   // Erase
+        .Keys(RawKeystrokes(support::kUp + support::kUp + support::kEnter));   // Erase
     support::RunMain();
     EXPECT_EQ(support::Pixel(400, 200), 0);
     for (int r = 4; r <= 18; ++r) EXPECT_LT(SjRow(r).size(), 25u) << r;   // guide gone
@@ -339,7 +304,7 @@ TEST_F(ShellTest, InitRestoresTheFormButTheNameAndSelectsTheFormula) {
             form::SetWindowText(W(0).text, "X");
             W(21).intValue = 3;
         })
-        .Keys(Choose(23) + Repeat(support::kDown, 3) + support::kEnter);
+        .Keys(RawKeystrokes(Choose(23) + Repeat(support::kDown, 3) + support::kEnter));
     support::RunMain();
     EXPECT_EQ(form::Form().currentWindow, 0);
     EXPECT_EQ(form::Form().level, 0);
@@ -366,9 +331,9 @@ TEST_F(ShellTest, DrawIsRefusedWhileTheNameIsEmpty) {
     std::string message;
     int beeps = 0;
     host.Do([&] { beeps = support::Beeps(); })
-        .Keys(Choose(19))
+        .Keys(RawKeystrokes(Choose(19)))
         .Do([&] { message = SjRow(26); })
-        .Keys("x");
+        .Keys(RawKeystrokes("x"));
     support::RunMain();
     ASSERT_GE(message.size(), 10u);
     EXPECT_EQ(message.substr(10), Sj("まず Name をセットすること、Enter をタイプの後,変更出来る"));
@@ -382,9 +347,9 @@ TEST_F(ShellTest, DrawIsRefusedWhileTheNameIsEmpty) {
 
 TEST_F(ShellTest, DrawAfterARefusedOneClearsTheMessageRows) {
     BootSteps();
-    host.Keys(Choose(19) + "x")
+    host.Keys(RawKeystrokes(Choose(19) + "x"))
         .Do([] { form::SetWindowText(W(1).text, "test"); })
-        .Keys(Choose(19));
+        .Keys(RawKeystrokes(Choose(19)));
     support::RunMain();
     EXPECT_FALSE(shell::Shell().nameMessageShown);
     EXPECT_EQ(settings::Plot().name, "test");
@@ -395,7 +360,7 @@ TEST_F(ShellTest, DrawAfterARefusedOneClearsTheMessageRows) {
 TEST_F(ShellTest, HardCopyPrintsTheScreenAndRedrawsTheForm) {
     BootSteps({"M"});
     int beeps = 0;
-    host.Do([&] { beeps = support::Beeps(); }).Keys(Choose(24));
+    host.Do([&] { beeps = support::Beeps(); }).Keys(RawKeystrokes(Choose(24)));
     support::RunMain();
     const std::string& sent = platform::printer::Sent();
     ASSERT_GE(sent.size(), 7u);
@@ -418,7 +383,7 @@ TEST_F(ShellTest, HardCopyTakesThePrinterSettingsOfTheForm) {
             W(23).subWindows->entries[2].yes = false;
             W(23).subWindows->entries[1].intValue = 0;
         })
-        .Keys(Choose(24));
+        .Keys(RawKeystrokes(Choose(24)));
     support::RunMain();
     const std::string& sent = platform::printer::Sent();
     // Factor 1, no margin: 19 bands of 1920 bytes.
@@ -438,7 +403,7 @@ TEST_F(ShellTest, HardCopyLeavesTheBottomThreeFormLinesOutOfThePrint) {
             W(23).subWindows->entries[2].yes = false;
             W(23).subWindows->entries[1].intValue = 0;
         })
-        .Keys(Choose(24));
+        .Keys(RawKeystrokes(Choose(24)));
     support::RunMain();
     const std::string& sent = platform::printer::Sent();
     ASSERT_EQ(sent.size(), 7u + 19u * 1926u);

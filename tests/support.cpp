@@ -1,8 +1,6 @@
 #include "support.h"
 
 #include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/dos_process.h"
 #include "platform/speaker.h"
 #include "platform/text.h"
 #include "platform/vga.h"
@@ -17,23 +15,17 @@ KeyHost host;
 
 void KeyHost::Idle() {
     ++idleCount;
-    if (!platform::keyboard::BufferEmpty()) return;
-    if (pos_ >= keys_.size()) platform::process::EndRun(platform::process::EndKind::Keys);
-    const auto c = static_cast<std::uint8_t>(keys_[pos_]);
-    if (c == 0 && pos_ + 1 < keys_.size()) {
-        platform::keyboard::TypeExtended(static_cast<std::uint8_t>(keys_[pos_ + 1]));
-        pos_ += 2;
-    } else if (platform::IsSjisLead(c) && pos_ + 1 < keys_.size()) {
-        platform::keyboard::TypeText(keys_.substr(pos_, 2));
-        pos_ += 2;
-    } else {
-        platform::keyboard::TypeByte(c);
-        pos_ += 1;
-    }
+    ScriptedHost::Idle();
+}
+
+void KeyHost::SetKeys(std::string_view keys) {
+    Clear();
+    Keys(hosts::RawKeystrokes(keys));
 }
 
 void Boot(const BootOptions& options) {
-    host = KeyHost(options.keys);
+    host = KeyHost();
+    host.SetKeys(options.keys);
     platform::MachineConfig config;
     config.parameters = options.params;
     config.clock = options.clock;

@@ -1,32 +1,31 @@
 // Running the emulated machine and the whole program in memory for tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "hosts/raw_keys.h"
+#include "hosts/scripted_host.h"
 #include "platform/clock.h"
-#include "platform/host_interface.h"
 #include "platform/machine.h"
 
 namespace support {
 
-// A host that types a script of raw keystrokes, one keystroke each time the
-// program waits with an empty buffer: each byte is one keystroke, "\0"
-// followed by a scan code is an extended key, a Shift-JIS lead byte and its
-// trail byte are one keystroke.  When the script is used up the run ends.
-class KeyHost : public platform::Host {
+// The tests' host: the scripted host, its scripts written as raw-key strings
+// (hosts::RawKeystrokes: each byte one keystroke, "\0" and a scan code an
+// extended key, a Shift-JIS lead byte and its trail byte one keystroke),
+// counting the waits.  When the script is used up the run ends.
+class KeyHost : public hosts::ScriptedHost {
 public:
-    explicit KeyHost(std::string keys = {}) : keys_(std::move(keys)) {}
     void Idle() override;
-    void SetKeys(std::string keys) { keys_ = std::move(keys); pos_ = 0; }
-    void AddKeys(const std::string& keys) { keys_ += keys; }
-    std::size_t Remaining() const { return keys_.size() - pos_; }
+    // The script from now on.
+    void SetKeys(std::string_view keys);
+    // Keystrokes not typed yet.
+    std::size_t Remaining() const { return KeystrokesLeft(); }
     int idleCount = 0;
-
-private:
-    std::string keys_;
-    std::size_t pos_ = 0;
 };
 
 struct BootOptions {

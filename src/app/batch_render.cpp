@@ -4,11 +4,13 @@
 #include <deque>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/host_interface.h"
 #include "hosts/session.h"
+#include "hosts/text_keystrokes.h"
 #include "platform/keyboard.h"
 #include "platform/observer.h"
 #include "platform/dos_process.h"
@@ -61,7 +63,7 @@ std::string BitsText(std::uint8_t bits) {
 
 class BatchHost final : public platform::Host, public platform::observer::Listener {
 public:
-    BatchHost(const Options& options, std::string nameSjis) : options_(options), name_(std::move(nameSjis)) {}
+    BatchHost(const Options& options, std::vector<Keystroke> name) : options_(options), name_(std::move(name)) {}
 
     void Idle() override;
     void Notice(std::string_view sjis) override { notices_.push_back(platform::SjisToUtf8(sjis)); }
@@ -94,7 +96,7 @@ private:
     void FormIdleAfterDraw();
 
     const Options& options_;
-    std::string name_;
+    std::vector<Keystroke> name_;   // the Name as it is typed
     Phase phase_ = Phase::StartUp;
     std::deque<Keystroke> pending_;
     bool formWaiting_ = false;
@@ -122,7 +124,7 @@ void BatchHost::Answer() {
     const std::size_t cursor = static_cast<std::size_t>(platform::console::CursorColumn());
     const bool asked = cursor >= question.size() && row.size() >= cursor &&
                        row.compare(cursor - question.size(), question.size(), question) == 0;
-    platform::keyboard::TypeByte(asked ? 'Y' : 'E');
+    platform::keyboard::Type(Keystroke::Of(asked ? 'Y' : 'E'));
 }
 
 void BatchHost::FormIdleAfterDraw() {
@@ -149,15 +151,7 @@ void BatchHost::Idle() {
             return;
         }
         Queue(Keystroke::Of('\r'));   // edit the Name
-        for (std::size_t i = 0; i < name_.size(); ++i) {
-            const auto c = static_cast<std::uint8_t>(name_[i]);
-            if (platform::IsSjisLead(c) && i + 1 < name_.size()) {
-                Queue({Keystroke::Kind::DoubleByte, c, static_cast<std::uint8_t>(name_[i + 1])});
-                ++i;
-            } else {
-                Queue(Keystroke::Of(c));
-            }
-        }
+        for (const Keystroke& key : name_) Queue(key);
         Queue(Keystroke::Of('\r'));
         QueueDown(kNameToDraw);
         Queue(Keystroke::Of('\r'));   // Draw
@@ -221,9 +215,13 @@ std::string DefaultBatchName(const Options& options) {
 
 int RunBatch(const Options& options) {
     const std::string name = options.renderName ? *options.renderName : DefaultBatchName(options);
-    std::string sjis;
-    bool printable = platform::Utf8ToSjis(name, sjis);
-    for (char c : sjis) printable = printable && static_cast<std::uint8_t>(c) >= 0x20 && c != 0x7F;
+    std::vector<Keystroke> keys;
+    bool printable = !hosts::AppendTextKeystrokes(name, hosts::Untypable::Refuse, keys);
+    const auto printableByte = [](std::uint8_t b) { return b >= 0x20 && b != 0x7F; };
+    for (const Keystroke& key : keys) {
+        printable = printable && printableByte(key.first) &&
+                    (key.kind != Keystroke::Kind::DoubleByte || printableByte(key.second));
+    }
     if (!printable) {
         std::fprintf(stderr, "kurvix: --name: the Name must be printable text with a Shift-JIS form\n");
         return 2;
@@ -231,7 +229,7 @@ int RunBatch(const Options& options) {
     Options run = options;
     // The printer gets only the --print hardcopy.
     run.printerPath = options.printPath;
-    BatchHost host(run, sjis);
+    BatchHost host(run, std::move(keys));
     const platform::RunResult result = hosts::RunSession(run, host, shell::Main, &host);
     if (!options.reportPath.empty() && !host.WriteReport(options.reportPath)) {
         std::fprintf(stderr, "kurvix: cannot write the report %s\n", options.reportPath.c_str());

@@ -1,8 +1,10 @@
 #include "hosts/key_script.h"
 
 #include <cstdio>
+#include <optional>
+#include <vector>
 
-#include "platform/text.h"
+#include "hosts/text_keystrokes.h"
 
 namespace hosts {
 
@@ -70,14 +72,18 @@ struct NamedKey {
     Keystroke key;
 };
 
-constexpr Keystroke Byte(std::uint8_t b) { return {Keystroke::Kind::Byte, b, 0}; }
-constexpr Keystroke Ext(std::uint8_t scan) { return {Keystroke::Kind::Extended, scan, 0}; }
+using platform::keyboard::kScanDelete;
+using platform::keyboard::kScanDown;
+using platform::keyboard::kScanLeft;
+using platform::keyboard::kScanRight;
+using platform::keyboard::kScanUp;
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", Byte(0x0D)}, {"LF", Byte(0x0A)},   {"Esc", Byte(0x1B)},
-    {"Bksp", Byte(0x08)},  {"Tab", Byte(0x09)},  {"Up", Ext(0x48)},
-    {"Down", Ext(0x50)},   {"Left", Ext(0x4B)},  {"Right", Ext(0x4D)},
-    {"Del", Ext(0x53)},
+    {"Enter", Keystroke::Of(0x0D)},      {"LF", Keystroke::Of(0x0A)},
+    {"Esc", Keystroke::Of(0x1B)},        {"Bksp", Keystroke::Of(0x08)},
+    {"Tab", Keystroke::Of(0x09)},        {"Up", Keystroke::Ext(kScanUp)},
+    {"Down", Keystroke::Ext(kScanDown)}, {"Left", Keystroke::Ext(kScanLeft)},
+    {"Right", Keystroke::Ext(kScanRight)}, {"Del", Keystroke::Ext(kScanDelete)},
 };
 
 // The key a brace name stands for; false with a message when it is none.
@@ -95,7 +101,7 @@ bool KeyByName(std::string_view name, std::string_view brace, Keystroke& key, st
             error = "bad control key {" + Shown(brace) + "} (Ctrl-A to Ctrl-Z)";
             return false;
         }
-        key = Byte(static_cast<std::uint8_t>(c - 'a' + 1));
+        key = Keystroke::Of(static_cast<std::uint8_t>(c - 'a' + 1));
         return true;
     }
     if (StartsWithNoCase(name, "ext") && name.size() > 3 && name[3] == ' ') {
@@ -104,7 +110,7 @@ bool KeyByName(std::string_view name, std::string_view brace, Keystroke& key, st
             error = "bad extended key {" + Shown(brace) + "} (two hex digits expected)";
             return false;
         }
-        key = Ext(scan);
+        key = Keystroke::Ext(scan);
         return true;
     }
     if (!name.empty() && Lower(name[0]) == 'x') {
@@ -113,48 +119,11 @@ bool KeyByName(std::string_view name, std::string_view brace, Keystroke& key, st
             error = "bad byte {" + Shown(brace) + "} (two hex digits expected)";
             return false;
         }
-        key = Byte(b);
+        key = Keystroke::Of(b);
         return true;
     }
     error = "unknown key name {" + Shown(brace) + "}";
     return false;
-}
-
-// Length of the well-formed UTF-8 sequence at the start of s, 0 when there is none.
-std::size_t Utf8Length(std::string_view s) {
-    const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-    const std::uint8_t b = at(0);
-    std::size_t n = 0;
-    std::uint8_t lo = 0x80, hi = 0xBF;   // range of the second byte
-    if (b < 0x80) return 1;
-    if (b >= 0xC2 && b <= 0xDF) n = 2;
-    else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        if (b == 0xE0) lo = 0xA0;        // no overlong forms
-        if (b == 0xED) hi = 0x9F;        // no surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        if (b == 0xF0) lo = 0x90;
-        if (b == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (s.size() < n) return 0;
-    if (at(1) < lo || at(1) > hi) return 0;
-    for (std::size_t i = 2; i < n; ++i) {
-        if ((at(i) & 0xC0) != 0x80) return 0;
-    }
-    return n;
-}
-
-unsigned long CodePoint(std::string_view c) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned long>(static_cast<std::uint8_t>(c[i])); };
-    switch (c.size()) {
-    case 1: return b(0);
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-    }
 }
 
 struct Parser {
@@ -257,27 +226,22 @@ struct Parser {
         return true;
     }
 
-    // A character outside braces: one UTF-8 sequence.
-    bool Character(std::string_view c, std::string& error) {
-        if (c.size() == 1) {
-            Type(Byte(static_cast<std::uint8_t>(c[0])), 1);
-            return true;
+    // Text outside braces, from byte `offset` of the script on: each
+    // character typed as it stands.
+    bool Text(std::string_view text, std::size_t offset, std::string& error) {
+        std::vector<Keystroke> keys;
+        const std::optional<UntypableText> fault = AppendTextKeystrokes(text, Untypable::Refuse, keys);
+        if (fault && fault->notUtf8) {
+            error = "invalid UTF-8 at byte " + std::to_string(offset + fault->offset + 1);
+            return false;
         }
-        std::string sjis;
-        if (!platform::Utf8ToSjis(c, sjis) || sjis.empty() || sjis.size() > 2 ||
-            (sjis.size() == 2 && !platform::IsSjisLead(static_cast<std::uint8_t>(sjis[0])))) {
+        if (fault) {
             char code[16];
-            std::snprintf(code, sizeof code, "U+%04lX", CodePoint(c));
+            std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(fault->codePoint));
             error = std::string("character ") + code + " has no Shift-JIS form";
             return false;
         }
-        if (sjis.size() == 1) {
-            Type(Byte(static_cast<std::uint8_t>(sjis[0])), 1);
-        } else {
-            Type({Keystroke::Kind::DoubleByte, static_cast<std::uint8_t>(sjis[0]),
-                  static_cast<std::uint8_t>(sjis[1])},
-                 1);
-        }
+        for (const Keystroke& key : keys) Type(key, 1);
         return true;
     }
 };
@@ -291,7 +255,7 @@ bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error
         const std::string_view rest = utf8.substr(i);
         if (rest[0] == '{') {
             if (rest.size() >= 2 && rest[1] == '{') {
-                parser.Type(Byte('{'), 1);
+                parser.Type(Keystroke::Of('{'), 1);
                 i += 2;
                 continue;
             }
@@ -307,13 +271,9 @@ bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error
             i += close + 1;
             continue;
         }
-        const std::size_t n = Utf8Length(rest);
-        if (n == 0) {
-            error = "invalid UTF-8 at byte " + std::to_string(i + 1);
-            return false;
-        }
-        if (!parser.Character(rest.substr(0, n), error)) return false;
-        i += n;
+        const std::string_view text = rest.substr(0, rest.find('{'));
+        if (!parser.Text(text, i, error)) return false;
+        i += text.size();
     }
     if (parser.inGroup) {
         error = "{group} without {/group}";

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -35,6 +36,22 @@ void Complain(const char* what, const std::string& path) {
 
 }  // namespace
 
+bool WriteScreenshot(const std::string& path) {
+    if (WritePagePng(path)) return true;
+    Complain("screenshot", path);
+    return false;
+}
+
+bool WriteTextDump(const std::string& path) {
+    if (WriteTextFile(path, platform::console::TextDump())) return true;
+    Complain("text dump", path);
+    return false;
+}
+
+namespace {
+
+// The machine reset for a run with these options and host.  The printer sink
+// is kept until the next run.
 void PrepareMachine(const Options& options, platform::Host* host) {
     std::unique_ptr<platform::printer::Sink> sink = MakePrinterSink(options.printerPath);
     platform::MachineConfig config;
@@ -49,18 +66,7 @@ void PrepareMachine(const Options& options, platform::Host* host) {
     std::swap(session.printerSink, sink);
 }
 
-bool WriteScreenshot(const std::string& path) {
-    if (WritePagePng(path)) return true;
-    Complain("screenshot", path);
-    return false;
-}
-
-bool WriteTextDump(const std::string& path) {
-    if (WriteTextFile(path, platform::console::TextDump())) return true;
-    Complain("text dump", path);
-    return false;
-}
-
+// The run's files, at its end.
 void WriteOutputs(const Options& options) {
     // Whatever the printer still holds goes out before the run's files.
     platform::printer::Flush();
@@ -75,6 +81,8 @@ void WriteOutputs(const Options& options) {
         if (!WriteTextFile(options.tracePath, text)) Complain("trace", options.tracePath);
     }
 }
+
+}  // namespace
 
 platform::RunResult RunSession(const Options& options, platform::Host& host, ProgramEntry entry,
                                platform::observer::Listener* observer) {

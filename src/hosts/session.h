@@ -2,7 +2,6 @@
 // and the outputs written when the run ends.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "platform/host_interface.h"
@@ -12,28 +11,22 @@
 
 namespace hosts {
 
-// Resets the machine for a run of the program with these options and host.
-// The printer sink is created from options.printerPath and kept until the
-// next call.
-void PrepareMachine(const Options& options, platform::Host* host);
+// The program that a session runs: its entry, handed down by the app.
+using ProgramEntry = void (*)();
 
-// Writes --screenshot, --text-dump and --trace (at the end of a run).  A file
-// that cannot be written gives one message on standard error.
-void WriteOutputs(const Options& options);
+// One run of the program, as every host makes it: the machine reset for the
+// options with this host (and this observer of the program, if any; the
+// printer sink made from options.printerPath is kept until the next run), the
+// program run from its entry until it ends, then --screenshot, --text-dump
+// and --trace written (a file that cannot be written gives one message on
+// standard error).
+platform::RunResult RunSession(const Options& options, platform::Host& host, ProgramEntry entry,
+                               platform::observer::Listener* observer = nullptr);
 
 // The page as a PNG, the console's text grid as UTF-8 (also for {shot} and
 // {dump}); false, after a message on standard error, when the file cannot be
 // written.
 bool WriteScreenshot(const std::string& path);
 bool WriteTextDump(const std::string& path);
-
-// The program that a session runs: its entry, handed down by the app.
-using ProgramEntry = void (*)();
-
-// One run of the program, as every host makes it: the machine prepared for
-// the options with this host (and this observer of the program, if any), the
-// program run from its entry until it ends, then the outputs written.
-platform::RunResult RunSession(const Options& options, platform::Host& host, ProgramEntry entry,
-                               platform::observer::Listener* observer = nullptr);
 
 }  // namespace hosts

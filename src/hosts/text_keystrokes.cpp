@@ -9,51 +9,84 @@ namespace hosts {
 
 namespace {
 
-// Length of the UTF-8 sequence that starts with `lead`; 0 for a byte that
-// cannot start one.
-std::size_t SequenceLength(std::uint8_t lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
+// The well-formed UTF-8 sequence at the start of a text.
+struct Utf8Sequence {
+    std::size_t length = 0;   // 0: none (a byte that cannot start one, a cut or malformed sequence)
+    char32_t codePoint = 0;
+};
+
+Utf8Sequence DecodeUtf8(std::string_view s) {
+    const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
+    const std::uint8_t b = at(0);
+    std::size_t n = 0;
+    std::uint8_t lo = 0x80, hi = 0xBF;   // range of the second byte
+    char32_t code = 0;
+    if (b < 0x80) return {1, b};
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        code = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        code = b & 0x0F;
+        if (b == 0xE0) lo = 0xA0;        // no overlong forms
+        if (b == 0xED) hi = 0x9F;        // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        code = b & 0x07;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;        // nothing above U+10FFFF
+    } else {
+        return {};
+    }
+    if (s.size() < n) return {};
+    if (at(1) < lo || at(1) > hi) return {};
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((at(i) & 0xC0) != 0x80) return {};
+        code = (code << 6) | (at(i) & 0x3F);
+    }
+    return {n, code};
+}
+
+// The keystroke of one character (a well-formed sequence); false when it has
+// no Shift-JIS form of one or two bytes.
+bool CharacterKeystroke(std::string_view c, Keystroke& key) {
+    if (c.size() == 1) {
+        key = Keystroke::Of(static_cast<std::uint8_t>(c[0]));
+        return true;
+    }
+    std::string sjis;
+    if (!platform::Utf8ToSjis(c, sjis) || sjis.empty() || sjis.size() > 2) return false;
+    const auto first = static_cast<std::uint8_t>(sjis[0]);
+    if (sjis.size() == 1) {
+        key = Keystroke::Of(first);
+        return true;
+    }
+    if (!platform::IsSjisLead(first)) return false;
+    key = {Keystroke::Kind::DoubleByte, first, static_cast<std::uint8_t>(sjis[1])};
+    return true;
 }
 
 }  // namespace
 
-std::vector<Keystroke> TextKeystrokes(std::string_view utf8) {
-    std::vector<Keystroke> keys;
+std::optional<UntypableText> AppendTextKeystrokes(std::string_view utf8, Untypable untypable,
+                                                  std::vector<Keystroke>& keys) {
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const std::size_t n = SequenceLength(static_cast<std::uint8_t>(utf8[i]));
-        if (n == 0 || i + n > utf8.size()) {
-            ++i;
+        const Utf8Sequence c = DecodeUtf8(utf8.substr(i));
+        if (c.length == 0) {
+            if (untypable == Untypable::Refuse) return UntypableText{i, true, 0};
+            ++i;   // the next byte may start a character
             continue;
         }
-        bool whole = true;
-        for (std::size_t k = 1; k < n; ++k) {
-            if ((static_cast<std::uint8_t>(utf8[i + k]) & 0xC0) != 0x80) whole = false;
+        Keystroke key;
+        if (CharacterKeystroke(utf8.substr(i, c.length), key)) {
+            keys.push_back(key);
+        } else if (untypable == Untypable::Refuse) {
+            return UntypableText{i, false, c.codePoint};
         }
-        if (!whole) {
-            ++i;
-            continue;
-        }
-        const std::string_view c = utf8.substr(i, n);
-        i += n;
-        if (n == 1) {
-            keys.push_back({Keystroke::Kind::Byte, static_cast<std::uint8_t>(c[0]), 0});
-            continue;
-        }
-        std::string sjis;
-        if (!platform::Utf8ToSjis(c, sjis)) continue;
-        const std::uint8_t first = sjis.empty() ? std::uint8_t{0} : static_cast<std::uint8_t>(sjis[0]);
-        if (sjis.size() == 1) {
-            keys.push_back({Keystroke::Kind::Byte, first, 0});
-        } else if (sjis.size() == 2 && platform::IsSjisLead(first)) {
-            keys.push_back({Keystroke::Kind::DoubleByte, first, static_cast<std::uint8_t>(sjis[1])});
-        }
+        i += c.length;
     }
-    return keys;
+    return std::nullopt;
 }
 
 }  // namespace hosts

@@ -1,30 +1,46 @@
 // The host behind the emulated PC: what a person or a script sees and does.
-// Implemented by the headless host (key scripts) and the SDL window.
+// Implemented by the scripted host (headless runs, tests), the batch
+// renderer and the SDL window.
 //
-// Order of calls: the machine is reset with the host in place; then, while
-// the program runs, Idle whenever it waits for a key and the buffer is empty;
-// Tone/Delay for the speaker; Mouse* for the driver.  After RunProgram
-// returns, the host writes its outputs.
+// Order of calls:
+//   1. ResetMachine puts the host in place (SetHost) with every service reset.
+//   2. RunProgram runs the program.  While it runs, the services call the host:
+//        Idle                      the keyboard: the program waits for a key
+//                                  and the buffer is empty
+//        ToneOn, Delay, ToneOff    the speaker
+//        MouseCursor, ReadPointer  the mouse driver
+//   3. The run ends (the program quits, or the program or the host ends it):
+//      RunProgram returns, the run's outputs are written and the host is
+//      taken away (SetHost(nullptr)).
 #pragma once
 
-#include "platform/mouse.h"
-
 namespace platform {
+
+// The real pointer over the page, as a host reads it.
+struct PointerState {
+    bool left = false, middle = false, right = false;   // buttons held down
+    int x = 0, y = 0;                                    // screen pixels
+};
 
 class Host {
 public:
     virtual ~Host() = default;
+
     // The program waits for a key and none is waiting.  The host delivers
-    // keystrokes (keyboard::Type*) or ends the run (process::EndRun).  It may
+    // keystrokes (keyboard::Type) or ends the run (process::EndRun).  It may
     // also return with nothing delivered (the program polls again).
     virtual void Idle() = 0;
+
+    // The speaker: a tone starts, the program pauses while it sounds, the
+    // tone stops.
     virtual void ToneOn(int /*frequency_hz*/) {}
-    virtual void ToneOff() {}
     virtual void Delay(int /*duration_ms*/) {}
+    virtual void ToneOff() {}
+
     // The driver's cursor was shown or moved (screen pixels).
     virtual void MouseCursor(bool /*shown*/, int /*x*/, int /*y*/) {}
-    // The real pointer, when the host has one.
-    virtual bool MouseStatus(mouse::MouseState& /*state*/) { return false; }
+    // The real pointer, when the host has one (false: none).
+    virtual bool ReadPointer(PointerState& /*state*/) { return false; }
 };
 
 void SetHost(Host* host);   // nullptr: an empty key script

@@ -36,8 +36,11 @@ MouseState Status() {
     state.used = true;
     if (state.buttons == kNoDriver) return MouseState{};
     if (Host* h = CurrentHost()) {
-        MouseState real{};
-        if (h->MouseStatus(real)) state.current = real;
+        PointerState pointer;
+        if (h->ReadPointer(pointer)) {
+            state.current = MouseState{pointer.left, pointer.middle, pointer.right,
+                                       static_cast<std::int16_t>(pointer.y), static_cast<std::int16_t>(pointer.x)};
+        }
     }
     return state.current;
 }

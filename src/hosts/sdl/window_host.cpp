@@ -8,9 +8,11 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "hosts/key_script.h"
+#include "hosts/sdl/window_keys.h"
 #include "hosts/session.h"
 #include "hosts/text_keystrokes.h"
 #include "platform/keyboard.h"
@@ -46,82 +48,6 @@ constexpr const char* kArrow[] = {
     "     X..X   ", "      XX    ",
 };
 
-Keystroke Byte(std::uint8_t b) { return {Keystroke::Kind::Byte, b, 0}; }
-Keystroke Extended(std::uint8_t scan) { return {Keystroke::Kind::Extended, scan, 0}; }
-
-// Scan codes of the keys that arrive as extended keys: plain and with Ctrl.
-struct ExtendedKey {
-    SDL_Keycode key;
-    std::uint8_t plain, ctrl;
-};
-constexpr ExtendedKey kExtendedKeys[] = {
-    {SDLK_UP, 0x48, 0x8D},     {SDLK_DOWN, 0x50, 0x91},     {SDLK_LEFT, 0x4B, 0x73},
-    {SDLK_RIGHT, 0x4D, 0x74},  {SDLK_HOME, 0x47, 0x77},     {SDLK_END, 0x4F, 0x75},
-    {SDLK_PAGEUP, 0x49, 0x84}, {SDLK_PAGEDOWN, 0x51, 0x76}, {SDLK_INSERT, 0x52, 0x92},
-    {SDLK_DELETE, 0x53, 0x93},
-};
-
-// The numeric keypad with Num Lock off works as the cursor block.
-SDL_Keycode KeypadAsCursorKey(SDL_Scancode scan) {
-    switch (scan) {
-    case SDL_SCANCODE_KP_8: return SDLK_UP;
-    case SDL_SCANCODE_KP_2: return SDLK_DOWN;
-    case SDL_SCANCODE_KP_4: return SDLK_LEFT;
-    case SDL_SCANCODE_KP_6: return SDLK_RIGHT;
-    case SDL_SCANCODE_KP_7: return SDLK_HOME;
-    case SDL_SCANCODE_KP_1: return SDLK_END;
-    case SDL_SCANCODE_KP_9: return SDLK_PAGEUP;
-    case SDL_SCANCODE_KP_3: return SDLK_PAGEDOWN;
-    case SDL_SCANCODE_KP_0: return SDLK_INSERT;
-    case SDL_SCANCODE_KP_PERIOD: return SDLK_DELETE;
-    default: return SDLK_UNKNOWN;
-    }
-}
-
-// The keystroke of a pressed key that does not arrive as text (characters
-// come through the text input); false for a key that gives none.
-bool KeyKeystroke(const SDL_Keysym& sym, Keystroke& out) {
-    const bool shift = (sym.mod & KMOD_SHIFT) != 0;
-    const bool ctrl = (sym.mod & KMOD_CTRL) != 0;
-    const bool alt = (sym.mod & KMOD_ALT) != 0;
-    SDL_Keycode key = sym.sym;
-    if ((sym.mod & KMOD_NUM) == 0) {
-        if (const SDL_Keycode cursor = KeypadAsCursorKey(sym.scancode); cursor != SDLK_UNKNOWN) key = cursor;
-    }
-    for (const ExtendedKey& k : kExtendedKeys) {
-        if (k.key == key) {
-            out = Extended(ctrl ? k.ctrl : k.plain);
-            return true;
-        }
-    }
-    // F1..F10: 3Bh.., with Shift 54h.., Ctrl 5Eh.., Alt 68h..; F11, F12: 85h, 86h and on in pairs.
-    if (key >= SDLK_F1 && key <= SDLK_F10) {
-        const int n = static_cast<int>(key - SDLK_F1);
-        const int base = alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B;
-        out = Extended(static_cast<std::uint8_t>(base + n));
-        return true;
-    }
-    if (key == SDLK_F11 || key == SDLK_F12) {
-        const int n = key == SDLK_F12 ? 1 : 0;
-        const int base = alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85;
-        out = Extended(static_cast<std::uint8_t>(base + n));
-        return true;
-    }
-    switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: out = Byte(ctrl ? 0x0A : 0x0D); return true;
-    case SDLK_ESCAPE: out = Byte(0x1B); return true;
-    case SDLK_BACKSPACE: out = Byte(ctrl ? 0x7F : 0x08); return true;
-    case SDLK_TAB: out = shift ? Extended(0x0F) : Byte(0x09); return true;
-    default: break;
-    }
-    if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z) {
-        out = Byte(static_cast<std::uint8_t>(key - SDLK_a + 1));
-        return true;
-    }
-    return false;
-}
-
 class WindowHost : public platform::Host {
 public:
     explicit WindowHost(const Options& options) : options_(options) {}
@@ -137,7 +63,7 @@ public:
     void ToneOff() override;
     void Delay(int duration_ms) override;
     void MouseCursor(bool shown, int x, int y) override;
-    bool MouseStatus(platform::mouse::MouseState& state) override;
+    bool ReadPointer(platform::PointerState& state) override;
 
 private:
     int ChooseScale() const;
@@ -434,9 +360,12 @@ void WindowHost::Handle(const SDL_Event& e) {
         default: break;
         }
         break;
-    case SDL_TEXTINPUT:
-        for (const Keystroke& key : TextKeystrokes(e.text.text)) Queue(key);
+    case SDL_TEXTINPUT: {
+        std::vector<Keystroke> keys;
+        AppendTextKeystrokes(e.text.text, Untypable::Skip, keys);
+        for (const Keystroke& key : keys) Queue(key);
         break;
+    }
     case SDL_KEYDOWN: {
         Keystroke key;
         if (KeyKeystroke(e.key.keysym, key)) Queue(key);
@@ -483,15 +412,15 @@ void WindowHost::MouseCursor(bool shown, int x, int y) {
     }
 }
 
-bool WindowHost::MouseStatus(platform::mouse::MouseState& state) {
+bool WindowHost::ReadPointer(platform::PointerState& state) {
     // Brings the pointer up to date; keys typed meanwhile stay queued.
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
     state.left = (buttons_ & SDL_BUTTON_LMASK) != 0;
     state.middle = (buttons_ & SDL_BUTTON_MMASK) != 0;
     state.right = (buttons_ & SDL_BUTTON_RMASK) != 0;
-    state.horizontal = static_cast<std::int16_t>(pointerX_);
-    state.vertical = static_cast<std::int16_t>(pointerY_);
+    state.x = pointerX_;
+    state.y = pointerY_;
     return true;
 }
 
