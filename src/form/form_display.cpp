@@ -64,39 +64,6 @@ void EraseSubWindowMark() {
     WriteText(" ");
 }
 
-// Fixed form of a >= 0 with the given decimals, half a unit of the last
-// decimal rounding up.  Works on the shortest decimal form of the value, so
-// a typed 2.675 shows as 2.68.
-std::string FixedText(double a, int decimals) {
-    char buf[512];
-    auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed);
-    std::string s(buf, res.ec == std::errc{} ? res.ptr : buf);
-    if (s.empty()) s = "0";
-    const std::size_t dot = s.find('.');
-    std::string ip = dot == std::string::npos ? s : s.substr(0, dot);
-    std::string fp = dot == std::string::npos ? std::string() : s.substr(dot + 1);
-    const bool up = fp.size() > static_cast<std::size_t>(decimals) && fp[decimals] >= '5';
-    fp.resize(static_cast<std::size_t>(decimals), '0');
-    std::string digits = ip + fp;
-    if (up) {
-        long i = static_cast<long>(digits.size()) - 1;
-        for (; i >= 0; --i) {
-            if (digits[i] == '9') {
-                digits[i] = '0';
-            } else {
-                ++digits[i];
-                break;
-            }
-        }
-        if (i < 0) digits.insert(digits.begin(), '1');
-    }
-    const std::size_t intDigits = digits.size() - static_cast<std::size_t>(decimals);
-    std::string out = digits.substr(0, intDigits);
-    if (out.empty()) out = "0";
-    if (decimals > 0) out += "." + digits.substr(intDigits);
-    return out;
-}
-
 // Decimals of the fixed form, or -1 for the exponent form.
 int RealDecimals(double v) {
     const double a = std::fabs(v);
@@ -207,7 +174,7 @@ std::string RealText(double value) {
     if (value == 0) return "0";
     const int decimals = RealDecimals(value);
     if (decimals < 0) return platform::numbers::FormatExponent(value, 2, 8);
-    const std::string digits = FixedText(std::fabs(value), decimals);
+    const std::string digits = platform::numbers::ShortestFixed(std::fabs(value), decimals);
     return value < 0 ? "-" + digits : digits;
 }
 

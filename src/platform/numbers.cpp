@@ -271,4 +271,23 @@ std::int16_t TruncToInt16(double v) {
     return static_cast<std::int16_t>(static_cast<int>(v));
 }
 
+std::string ShortestFixed(double a, int decimals) {
+    char buf[512];
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed);
+    const std::string_view shortest(buf, res.ec == std::errc{} ? static_cast<std::size_t>(res.ptr - buf) : 0);
+    const std::size_t dot = shortest.find('.');
+    std::string integer(dot == 0 || shortest.empty() ? std::string_view("0") : shortest.substr(0, dot));
+    std::string fraction(dot == std::string_view::npos ? std::string_view() : shortest.substr(dot + 1));
+    const auto d = static_cast<std::size_t>(decimals > 0 ? decimals : 0);
+    const bool up = fraction.size() > d && fraction[d] >= '5';
+    fraction.resize(d, '0');
+    if (up && Increment(fraction) && Increment(integer)) integer.insert(0, 1, '1');
+    std::string text = integer;
+    if (d > 0) {
+        text.push_back('.');
+        text.append(fraction);
+    }
+    return text;
+}
+
 }  // namespace platform::numbers

@@ -21,6 +21,10 @@ bool TextToReal(std::string_view text, double& value);
 // to it.  When the text does not fit, returns false and an empty text.
 bool RealToString(double v, int decimals, int width, char* out, std::size_t size);
 
+// a >= 0 in fixed form with `decimals` decimals, rounded half up from the
+// shortest decimal form of the value (so a typed 2.675 shows as 2.68).
+std::string ShortestFixed(double a, int decimals);
+
 // The exponent form of WriteReal: sign position, first digit, ".", further
 // digits, "E", exponent sign and digits, padded on the left to width.
 std::string FormatExponent(double v, int digits, int width);
