@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "calc/arith_trap.h"
+#include "calc/erf.h"
 #include "calc/expression.h"
 #include "platform/console.h"
 #include "platform/host_interface.h"
@@ -682,8 +684,8 @@ TEST_F(ExpressionTest, TrapRecordDoesNotOutliveItsEvaluation) {
     Evaluated r = Eval("9E307,9E307,+");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.bits, calc::kOverflow);
-    EXPECT_TRUE(calc::arithErrorRecord.pending);
-    EXPECT_EQ(calc::arithErrorRecord.code, 0x84);
+    EXPECT_TRUE(calc::ArithError().pending);
+    EXPECT_EQ(calc::ArithError().code, 0x84);
     r = Eval("2,3,*");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.value, 6);
@@ -696,7 +698,7 @@ TEST_F(ExpressionTest, TrapRecordDoesNotOutliveItsEvaluation) {
     r = Eval("2,3,*");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.value, 6);
-    EXPECT_FALSE(calc::arithErrorRecord.abandon);
+    EXPECT_FALSE(calc::ArithError().abandon);
 }
 
 TEST_F(ExpressionTest, HandlerReportsEachCode) {
@@ -715,7 +717,7 @@ TEST_F(ExpressionTest, HandlerReportsEachCode) {
         platform::console::WriteString("\x1b[23;1fRow 22 stays");
         calc::ArithErrorHandler(8, c.code);
         platform::SetHost(&host);
-        const calc::ArithErrorRecord& rec = calc::arithErrorRecord;
+        const calc::ArithErrorRecord& rec = calc::ArithError();
         EXPECT_EQ(rec.bits, c.bit) << c.code;
         EXPECT_TRUE(rec.pending) << c.code;
         EXPECT_FALSE(rec.abandon) << c.code;
@@ -771,7 +773,7 @@ TEST_F(ExpressionTest, DenormalOperandNamesTheNextTrap) {
 TEST_F(ExpressionTest, ExtendedKeyAnswersNoAndLeavesItsScanCode) {
     platform::keyboard::TypeExtended(0x48);
     calc::ArithErrorHandler(8, 0x84);
-    EXPECT_TRUE(calc::arithErrorRecord.abandon);
+    EXPECT_TRUE(calc::ArithError().abandon);
     EXPECT_EQ(platform::keyboard::BufferedCount(), 1u);
 }
 
