@@ -89,8 +89,7 @@ void ArithErrorHandler(int /*signal*/, int code) {
     platform::console::WriteString("   ");
     platform::console::WriteString(question);
     written += 3 + question.size();
-    while (!platform::keyboard::KeyAvailable()) platform::keyboard::Idle();
-    std::uint8_t key = platform::keyboard::ReadKey();
+    const std::uint8_t key = platform::keyboard::ReadKey();
     if (key == 'Y' || key == 'y') rec.abandon = false;
     // The report is blanked where it was written.
     form::GotoXY(2, 25);
