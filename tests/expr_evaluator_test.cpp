@@ -165,13 +165,9 @@ TEST_F(EvaluatorTest, BitsAreOnlyAddedTo) {
 // A code that fills its buffer has no zero byte and is read to its end.
 TEST_F(EvaluatorTest, CodeWithoutZeroByteIsReadToItsEnd) {
     char code[5] = {'X', ',', '1', ',', '+'};
-    Table t;
-    double v = 0;
-    bool ok = false;
-    ErrorBits bits = 0;
-    calc::EvaluateCode(code, sizeof code, t.c, 4, v, ok, bits);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(v, 5);
+    Evaluated r = EvalBuffer(code, sizeof code, {}, 4);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.value, 5);
 }
 
 // Compiled code runs to the value of the formula.

@@ -25,12 +25,9 @@ TEST_F(ItemCacheTest, RepeatedEvaluationsFollowTheCallersData) {
     Table t{{"B", 2.5}};
     char code[101] = "B,X,*";
     for (int round = 0; round < 2; ++round) {
-        double v = 0;
-        bool ok = false;
-        ErrorBits bits = 0;
-        calc::EvaluateCode(code, sizeof code, t.c, 2, v, ok, bits);
-        EXPECT_TRUE(ok);
-        EXPECT_EQ(v, 5);
+        Evaluated r = EvalBuffer(code, sizeof code, t, 2);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.value, 5);
     }
     t.c[0].name = "C";
     EXPECT_FALSE(Eval("B,X,*", t, 2).ok);
@@ -38,11 +35,7 @@ TEST_F(ItemCacheTest, RepeatedEvaluationsFollowTheCallersData) {
     t.c[0].value = 4;
     EXPECT_EQ(Eval("B,X,*", t, 2).value, 8);
     std::strcpy(code, "B,X,+");
-    double v = 0;
-    bool ok = false;
-    ErrorBits bits = 0;
-    calc::EvaluateCode(code, sizeof code, t.c, 2, v, ok, bits);
-    EXPECT_EQ(v, 6);
+    EXPECT_EQ(EvalBuffer(code, sizeof code, t, 2).value, 6);
 }
 
 // The items read ahead for a code buffer never change a result: a run of
@@ -105,9 +98,7 @@ std::vector<Evaluated> ChangingRun(bool forgetEachTime) {
             default: break;
         }
         if (forgetEachTime) calc::InitExpressionEngine();
-        Evaluated r{-1, false, 0};
-        calc::EvaluateCode(buffers[b], sizes[b], t.c, 1.5, r.value, r.ok, r.bits);
-        results.push_back(r);
+        results.push_back(EvalBuffer(buffers[b], sizes[b], t, 1.5));
     }
     return results;
 }

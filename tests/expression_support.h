@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -62,12 +63,19 @@ struct Evaluated {
     ErrorBits bits;
 };
 
+// The code in the caller's buffer (size bytes), run for x; bits start as given.
+inline Evaluated EvalBuffer(const char* buffer, std::size_t size, const Table& t, double x,
+                            ErrorBits bits = 0) {
+    Evaluated r{-1, false, bits};
+    calc::EvaluateCode(buffer, size, t.c, x, r.value, r.ok, r.bits);
+    return r;
+}
+
+// The code copied into a buffer of 101 bytes of its own.
 inline Evaluated Eval(std::string_view code, const Table& t = {}, double x = 0, ErrorBits bits = 0) {
     char buffer[101] = {};
     std::memcpy(buffer, code.data(), code.size() < 101 ? code.size() : 101);
-    Evaluated r{-1, false, bits};
-    calc::EvaluateCode(buffer, sizeof buffer, t.c, x, r.value, r.ok, r.bits);
-    return r;
+    return EvalBuffer(buffer, sizeof buffer, t, x, bits);
 }
 
 // A host that types a script and takes pictures of the console rows at every
