@@ -239,8 +239,9 @@ struct Run : CoefficientNames {
     return v;
 }
 
-// Runs n items; false stops the evaluation with ok FALSE.
-bool RunItems(Run& r, const Item* items, int n) {
+// Runs n items; false stops the evaluation with ok FALSE.  Inlined into the
+// evaluation, which runs it for every code.
+[[gnu::always_inline]] inline bool RunItems(Run& r, const Item* items, int n) {
     double* stack = r.stack;
     int count = r.count;
     for (int i = 0; i < n; ++i) {
