@@ -21,7 +21,7 @@ namespace calc {
 // one evaluation: they are cleared when an evaluation starts.
 struct ArithErrorRecord {
     ErrorBits bits = 0;
-    bool pending = false;   // a trap not yet seen by the evaluation
+    bool pending = false;   // a trap whose result the evaluation has not replaced yet
     bool abandon = false;   // the answer was not Y: the evaluation is to fail
     std::uint16_t code = 0;
 };

@@ -2,9 +2,9 @@
 // reverse-Polish code (items as text separated by commas) and evaluated for a
 // value of X.  This is the front the other modules include; the parts behind
 // it are the operator table (expr_operators), the compiler (expr_compiler),
-// the evaluator (expr_evaluator) with its items read ahead (expr_item_cache)
-// and its functions (expr_functions), the error function (erf) and the
-// arithmetic-error trap and its report (arith_trap).
+// the evaluator (expr_evaluator) with its items read ahead (expr_item_cache),
+// the error function (erf) and the arithmetic-error trap and its report
+// (arith_trap).
 #pragma once
 
 #include <cstddef>
