@@ -1,5 +1,7 @@
 // The expression evaluator against the same formulas written as plain C++
-// (the floor) and, when it is installed, muparser.
+// (the floor) and, when it is installed, muparser.  Each formula is measured
+// three times under one name: BM_Evaluate<Name>, BM_Plain<Name>,
+// BM_Muparser<Name>.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -28,13 +30,15 @@ struct Table {
     settings::Coefficient c[settings::kCoefficientCount];
 };
 
-const char kFormula[] = "2,X,SIN,*,X,COS,2,^,*";
+// SinCosSquared: 2*sin(x)*cos(x)^2, the formula of the README.
+const char kSinCosSquaredCode[] = "2,X,SIN,*,X,COS,2,^,*";
+const char kSinCosSquaredMu[] = "2*sin(x)*cos(x)^2";
 
-void BM_EvaluateFormula(benchmark::State& state) {
+void BM_EvaluateSinCosSquared(benchmark::State& state) {
     Boot();
     Table t;
     char code[calc::kFormulaCodeSize] = {};
-    std::strcpy(code, kFormula);
+    std::strcpy(code, kSinCosSquaredCode);
     int i = 0;
     for (auto _ : state) {
         double v = 0;
@@ -45,9 +49,9 @@ void BM_EvaluateFormula(benchmark::State& state) {
         if (++i == kSamples) i = 0;
     }
 }
-BENCHMARK(BM_EvaluateFormula);
+BENCHMARK(BM_EvaluateSinCosSquared);
 
-void BM_PlainFormula(benchmark::State& state) {
+void BM_PlainSinCosSquared(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         double x = SampleX(i);
@@ -58,14 +62,14 @@ void BM_PlainFormula(benchmark::State& state) {
         if (++i == kSamples) i = 0;
     }
 }
-BENCHMARK(BM_PlainFormula);
+BENCHMARK(BM_PlainSinCosSquared);
 
 #ifdef KURVIX_HAVE_MUPARSER
-void BM_MuparserFormula(benchmark::State& state) {
+void BM_MuparserSinCosSquared(benchmark::State& state) {
     mu::Parser p;
     double x = 0;
     p.DefineVar("x", &x);
-    p.SetExpr("2*sin(x)*cos(x)^2");
+    p.SetExpr(kSinCosSquaredMu);
     int i = 0;
     for (auto _ : state) {
         x = SampleX(i);
@@ -74,11 +78,12 @@ void BM_MuparserFormula(benchmark::State& state) {
         if (++i == kSamples) i = 0;
     }
 }
-BENCHMARK(BM_MuparserFormula);
+BENCHMARK(BM_MuparserSinCosSquared);
 #endif
 
-// Four coefficients, each using those above it, evaluated from the top at
-// every sample; the time is per evaluation.
+// CoefficientChain: four coefficients, each using those above it, evaluated
+// from the top at every sample (a = x*2+1, b = a*a-x, c = b/2+a, d = c*b-a);
+// per_eval is the time per evaluation.
 const char* const kChainNames[4] = {"A", "B", "C", "D"};
 const char* const kChainCodes[4] = {"X,2,*,1,+", "A,A,*,X,-", "B,2,/,A,+", "C,B,*,A,-"};
 const char* const kChainMu[4] = {"x*2+1", "a*a-x", "b/2+a", "c*b-a"};
@@ -88,7 +93,7 @@ auto PerEvaluation() {
                                      benchmark::Counter::kInvert);
 }
 
-void BM_EvaluateChain(benchmark::State& state) {
+void BM_EvaluateCoefficientChain(benchmark::State& state) {
     Boot();
     Table t;
     for (int k = 0; k < 4; ++k) {
@@ -110,9 +115,9 @@ void BM_EvaluateChain(benchmark::State& state) {
     }
     state.counters["per_eval"] = PerEvaluation();
 }
-BENCHMARK(BM_EvaluateChain);
+BENCHMARK(BM_EvaluateCoefficientChain);
 
-void BM_PlainChain(benchmark::State& state) {
+void BM_PlainCoefficientChain(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         double x = SampleX(i);
@@ -121,7 +126,7 @@ void BM_PlainChain(benchmark::State& state) {
         benchmark::DoNotOptimize(a);
         double b = a * a - x;
         benchmark::DoNotOptimize(b);
-        double c = b / a + 3;
+        double c = b / 2 + a;
         benchmark::DoNotOptimize(c);
         double d = c * b - a;
         benchmark::DoNotOptimize(d);
@@ -129,10 +134,10 @@ void BM_PlainChain(benchmark::State& state) {
     }
     state.counters["per_eval"] = PerEvaluation();
 }
-BENCHMARK(BM_PlainChain);
+BENCHMARK(BM_PlainCoefficientChain);
 
 #ifdef KURVIX_HAVE_MUPARSER
-void BM_MuparserChain(benchmark::State& state) {
+void BM_MuparserCoefficientChain(benchmark::State& state) {
     mu::Parser p[4];
     double x = 0, values[4] = {};
     const char* vars[4] = {"a", "b", "c", "d"};
@@ -150,7 +155,7 @@ void BM_MuparserChain(benchmark::State& state) {
     }
     state.counters["per_eval"] = PerEvaluation();
 }
-BENCHMARK(BM_MuparserChain);
+BENCHMARK(BM_MuparserCoefficientChain);
 #endif
 
 }  // namespace

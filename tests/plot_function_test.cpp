@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/expression.h"
 #include "calc/plot_function.h"
 #include "graph/axes.h"
 #include "graph/graph.h"
@@ -327,7 +328,7 @@ TEST_F(PlotFunctionTest, DivisionByZeroIsShownDuringAndReportedAfterTheCurve) {
     EXPECT_EQ(rec.notices, Texts({"0 で割ろうとした", "0 割りがあった"}));
     EXPECT_TRUE(rec.drawnToEnd);
     ASSERT_EQ(rec.samples.size(), 361u);
-    EXPECT_EQ(rec.samples[0].bits, 0x10);
+    EXPECT_EQ(rec.samples[0].bits, calc::kZeroDivide);
     EXPECT_EQ(rec.samples[1].bits, 0);
     EXPECT_FALSE(rec.samples[0].visible);   // 1.234E100
 }
@@ -338,8 +339,8 @@ TEST_F(PlotFunctionTest, ReportShowsOneMessagePerBitInItsOrder) {
     EXPECT_EQ(rec.notices, Texts({"0 で割ろうとした", "負数の平方根があった", "0 割りがあった",
                                   "負数 Log があった"}));
     EXPECT_TRUE(rec.drawnToEnd);
-    EXPECT_EQ(rec.samples[0].bits, 0x01 | 0x02 | 0x10);
-    EXPECT_EQ(rec.samples[360].bits, 0x02);   // no square root of a negative number there
+    EXPECT_EQ(rec.samples[0].bits, calc::kSqrtNegative | calc::kLogNegative | calc::kZeroDivide);
+    EXPECT_EQ(rec.samples[360].bits, calc::kLogNegative);   // no square root of a negative number there
 }
 
 // --- coefficients -----------------------------------------------------------

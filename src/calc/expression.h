@@ -1,17 +1,21 @@
 // The expression engine: formulas and coefficient expressions compiled to
 // reverse-Polish code (items as text separated by commas) and evaluated for a
-// value of X, with the arithmetic-error trap and report and the error function.
+// value of X.  This is the front the other modules include; the parts behind
+// it are the operator table (expr_operators), the compiler (expr_compiler),
+// the evaluator (expr_evaluator) with its items read ahead (expr_item_cache),
+// the error function (erf) and the arithmetic-error trap and its report
+// (arith_trap).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "platform/text.h"
 #include "settings/plot_settings.h"
 
 namespace calc {
 
+// What an evaluation met, one bit each; an evaluation only adds to them.
 using ErrorBits = std::uint8_t;
 constexpr ErrorBits kSqrtNegative = 0x01;
 constexpr ErrorBits kLogNegative = 0x02;
@@ -32,18 +36,9 @@ constexpr const char* kContinueQuestion = "続けますか Y/N:";
 // The value of PAI.
 constexpr double kPai = 3.1415926536;
 
-// The last trapped arithmetic exception.  bits, pending and abandon belong to
-// one evaluation: they are cleared when an evaluation starts.
-struct ArithErrorRecord {
-    ErrorBits bits = 0;
-    bool pending = false;
-    bool abandon = false;
-    std::uint16_t code = 0;
-};
-extern ArithErrorRecord arithErrorRecord;
-
 // Module start-up: the operator table, the arithmetic-error handler, the
-// error-function table marked as not built.  Tests may call it again.
+// error-function table marked as not built, no items read ahead.  Tests may
+// call it again.
 void InitExpressionEngine();
 
 // Compiles text (read up to its zero byte or the end of its 89 bytes) into
@@ -58,16 +53,5 @@ void CompileExpression(const platform::Text<89>& text,
 void EvaluateCode(const char* code, std::size_t codeSize,
                   const settings::Coefficient (&coefficients)[settings::kCoefficientCount],
                   double x, double& value, bool& ok, ErrorBits& bits);
-
-// erf(a) from the table built on the first call.
-double ErrorFunction(double a);
-
-// The error-function table: whether it has been built, and entry i (0..2000,
-// erf(i / 400)).
-bool ErfTableBuilt();
-double ErfTableEntry(int i);
-
-// The trap handler (signal number, exception code 81h..86h).
-void ArithErrorHandler(int signal, int code);
 
 }  // namespace calc

@@ -99,12 +99,12 @@ void Report(calc::ErrorBits bits) {
         const char* text;
     };
     static const Line lines[] = {
-        {0x01, "負数の平方根があった"},
-        {0x10, "0 割りがあった"},
-        {0x04, "実数オーバーフローがあった"},
-        {0x08, "不正実数があった"},
-        {0x40, "不正実数があった"},
-        {0x02, "負数 Log があった"},
+        {calc::kSqrtNegative, "負数の平方根があった"},
+        {calc::kZeroDivide, "0 割りがあった"},
+        {calc::kOverflow, "実数オーバーフローがあった"},
+        {calc::kDenormal, "不正実数があった"},
+        {calc::kInexact, "不正実数があった"},
+        {calc::kLogNegative, "負数 Log があった"},
     };
     for (const Line& l : lines) {
         if (bits & l.bit) form::ShowCalcMessage(Sj(l.text));

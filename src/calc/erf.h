@@ -1,0 +1,23 @@
+// The error function, from a table of erf(i / 400) for i = 0 .. 2000 built by
+// Simpson's rule on its first use.
+//
+// Building the table is announced at rows 12 to 14 from column 35 with a beep
+// before and after, a bar on row 14 shrinking as it goes; the two text rows
+// are blanked at the end.  A negative argument gives 0 with a beep and its
+// complaint written where the cursor stands; from 5 on the value is
+// 0.9999999999; in between it is read from the table, interpolated linearly.
+#pragma once
+
+namespace calc {
+
+// erf(a) from the table built on the first call.
+double ErrorFunction(double a);
+
+// The table marked as not built (module start-up).
+void ForgetErfTable();
+
+// Whether the table has been built, and entry i (0..2000, erf(i / 400)).
+bool ErfTableBuilt();
+double ErfTableEntry(int i);
+
+}  // namespace calc
