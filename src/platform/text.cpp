@@ -10,9 +10,10 @@ namespace platform {
 namespace {
 
 // Converts in, stopping at the first character iconv cannot convert when
-// strict, or replacing it with `replacement` otherwise.
+// strict (stoppedAt: its offset in `in`), or replacing it with `replacement`
+// otherwise.
 bool Convert(const char* to, const char* from, std::string_view in, std::string& out,
-             bool strict, std::string_view replacement) {
+             bool strict, std::string_view replacement, std::size_t* stoppedAt = nullptr) {
     out.clear();
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
@@ -29,7 +30,10 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
         if (errno == E2BIG) continue;
         // EILSEQ or EINVAL: an unconvertible or incomplete sequence.
         ok = false;
-        if (strict) break;
+        if (strict) {
+            if (stoppedAt) *stoppedAt = static_cast<std::size_t>(src - in.data());
+            break;
+        }
         out.append(replacement);
         // Skip one byte of the input (a whole lead/trail pair for Shift-JIS
         // would be nicer, but one byte keeps the rest readable).
@@ -53,6 +57,15 @@ std::string_view Sj(const char* utf8) {
 
 bool Utf8ToSjis(std::string_view utf8, std::string& sjis) {
     return Convert("CP932", "UTF-8", utf8, sjis, true, "");
+}
+
+bool Utf8ToSjis(std::string_view utf8, std::string& sjis, std::size_t& failedAt) {
+    failedAt = utf8.size();
+    return Convert("CP932", "UTF-8", utf8, sjis, true, "", &failedAt);
+}
+
+bool SjisToUtf8(std::string_view sjis, std::string& utf8) {
+    return Convert("UTF-8", "CP932", sjis, utf8, true, "");
 }
 
 std::string SjisToUtf8(std::string_view sjis) {

@@ -90,9 +90,14 @@ inline std::string_view CutAtCharacter(std::string_view s, std::size_t max) {
 // Shift-JIS form become '?'.
 std::string_view Sj(const char* utf8);
 
-// Conversions used by the hosts (key scripts, text dumps, reports).
-// Utf8ToSjis fails (returns false) when a character has no Shift-JIS form.
+// Conversions used by the hosts (key scripts, text dumps, reports) and by the
+// file service for text files written on Linux.
+// Utf8ToSjis fails (returns false) when a character has no Shift-JIS form;
+// failedAt is then the byte offset of that character in utf8.
 bool Utf8ToSjis(std::string_view utf8, std::string& sjis);
+bool Utf8ToSjis(std::string_view utf8, std::string& sjis, std::size_t& failedAt);
+// Fails at a byte or pair of bytes that is no Shift-JIS character.
+bool SjisToUtf8(std::string_view sjis, std::string& utf8);
 // Invalid or unmapped bytes become U+FFFD.
 std::string SjisToUtf8(std::string_view sjis);
 
