@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/files.h"
 #include "support.h"
@@ -38,6 +40,32 @@ TEST(FilesTest, EndOfFileAndByte1AReadAlike) {
         EXPECT_EQ(files::LastError(), 0);
         files::Close(h);
     }
+}
+
+// The end of the file, and its first byte 1Ah, are the end for good: every
+// read after them reports the end again, in a provided file and on the disk.
+TEST(FilesTest, TheEndIsTheEndForGood) {
+    support::Boot();
+    const std::string path = testing::TempDir() + "files_test_end.fx";
+    { std::ofstream(path, std::ios::binary) << "ab\x1A" "cd"; }
+    files::Provide("b.fx", "ab\x1A" "cd");
+    files::Provide("c.fx", "ab");
+    for (const std::string& name : {std::string("b.fx"), std::string("c.fx"), path}) {
+        const int h = files::Open(name.c_str());
+        ASSERT_GE(h, 0) << name;
+        bool eof = false;
+        EXPECT_EQ(ReadAll(h, eof), "ab") << name;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(files::ReadByte(h, eof), 0x1A) << name;
+            EXPECT_TRUE(eof) << name;
+            EXPECT_EQ(files::LastError(), 0) << name;
+        }
+        char rest[101];
+        files::ReadRestOfLine(h, rest);
+        EXPECT_STREQ(rest, "") << name;
+        files::Close(h);
+    }
+    std::remove(path.c_str());
 }
 
 TEST(FilesTest, RealFileIsReadOnlyAndMissingFileFails) {

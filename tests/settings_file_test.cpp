@@ -215,10 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"SemicolonComment", "A=2.0;comment\r\n", {{"A", "2.0"}, {"Comment", ""}}},
         EntryCase{"FirstLetterUpperOnly", "b2_x=X*2\r\n", {{"B2_x", "X*2"}}},
         EntryCase{"LastEntryWithoutLineEnd", "A=1\r\nB=X*2", {{"A", "1"}, {"B", "X*2"}}},
-        // A byte 1Ah ends the expression like the end of the file; the next
-        // search for a letter reads on behind it.
-        EntryCase{"ByteOneAEndsTheExpression", "A=1\r\nB=X*2\x1A" "C=3\r\n",
-                  {{"A", "1"}, {"B", "X*2"}, {"C", "3"}}},
+        // A byte 1Ah ends the file: the expression ends there, and the
+        // search for a next entry meets the end again, not the C behind it.
+        EntryCase{"ByteOneAEndsTheFile", "A=1\r\nB=X*2\x1A" "C=3\r\n", {{"A", "1"}, {"B", "X*2"}}},
+        EntryCase{"ByteOneARightAfterAnEntry", "A=1\x1A" "B=2\r\n", {{"A", "1"}}},
+        // The name ends at a 1Ah too, with an empty expression.
+        EntryCase{"ByteOneAAfterAName", "A=1\r\nB\x1A" "=2\r\n", {{"A", "1"}, {"B", ""}}},
         EntryCase{"CommasAndBlanksSeparate", "A=1,B=2 C=3\r\n", {{"A", "1"}, {"B", "2"}, {"C", "3"}}},
         EntryCase{"DigitsBeforeNameSkipped", "12 a=1\r\n", {{"A", "1"}}},
         EntryCase{"NameEndedByAnyOtherByte", "A:X+1\r\n", {{"A", "X+1"}}},
@@ -402,6 +404,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {" 関数=2*X", " X,Y data 読み込み", kXRow + " 軸関係記述エラー:abc"}, 1},
         ErrorCase{"NameEndsAtByteOneA", "2*X\r\n10 -10 1 'abc\x1A" "def'\r\n",
                   {" 関数=2*X", " X,Y data 読み込み", kXRow + " 軸関係記述エラー:abc"}, 1},
+        // A byte 1Ah ends the file for good, also where the reader drops the
+        // byte it meets: after an axis name's closing quote, in the rest of
+        // the formula line.
+        ErrorCase{"ByteOneAAfterTheXAxisName", "2*X\r\n10 -10 1 'X'\x1A" "4 -2 1 'Y'\r\nA=1\r\n",
+                  {" 関数=2*X", " X,Y data 読み込み", kXRow + " X", "   Y X,Y エラー", kReadError}, 1},
+        ErrorCase{"ByteOneAInTheRestOfTheFormulaLine", "2*X\r\x1A\n10 -10 1 'X'\r\n4 -2 1 'Y'\r\nA=1\r\n",
+                  {" 関数=2*X", " X,Y data 読み込み", "   X X,Y エラー", kReadError}, 1},
         ErrorCase{"SemicolonAfterANumber", "2*X\r\n10;high -10 1 'x'\r\n",
                   {" 関数=2*X", " X,Y data 読み込み", "   X  MyDskIO.ReadRealNum error! 10;high"}, 0},
         ErrorCase{"LabelWithHyphen", "2*X\r\nX-range 10 -10 1 'x'\r\n",

@@ -20,6 +20,7 @@ struct OpenFile {
     std::FILE* file = nullptr;      // a real file, or
     const std::string* memory = nullptr;   // a provided one
     std::size_t position = 0;
+    bool ended = false;             // the end (or a byte 1Ah) was met
 };
 
 struct FilesState {
@@ -102,8 +103,12 @@ std::uint8_t ReadByte(int handle, bool& eof) {
         Fail(kBadHandle);
         return kEndByte;
     }
-    int c;
-    if (f->memory) {
+    // The end of the file is its end for good: every read after it reports
+    // the end again.
+    int c = EOF;
+    if (f->ended) {
+        c = EOF;
+    } else if (f->memory) {
         c = f->position < f->memory->size() ? static_cast<std::uint8_t>((*f->memory)[f->position++]) : EOF;
     } else {
         c = std::fgetc(f->file);
@@ -116,6 +121,7 @@ std::uint8_t ReadByte(int handle, bool& eof) {
     }
     state.lastError = 0;
     if (c == EOF || c == kEndByte) {
+        f->ended = true;
         eof = true;
         return kEndByte;
     }

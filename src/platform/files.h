@@ -18,8 +18,9 @@ void Provide(std::string_view name, std::string_view contents);
 // Opens for reading only; -1 when it fails.
 int Open(const char* name);
 void Close(int handle);
-// One byte.  At the end of the file, for a byte 1Ah in the file, and on a
-// failed read: returns 1Ah with eof set (a failed read also keeps the error).
+// One byte.  At the end of the file, at its first byte 1Ah and at every read
+// after either, and on a failed read: returns 1Ah with eof set (a failed read
+// also keeps the error).
 std::uint8_t ReadByte(int handle, bool& eof);
 // The rest of the line into 101 bytes: stops after a line feed, skips
 // carriage returns, zero-terminated when shorter than the buffer.
