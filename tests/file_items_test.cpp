@@ -129,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"ApostropheEaten", "1'X'", "1", true, false, "X"},
         TokenCase{"CarriageReturn", "-5\r\n", "-5", true, false, "\n"},
         TokenCase{"RecordEnd", "+3\x1E" "x", "+3", true, false, "x"},
-        TokenCase{"LineFeedInside", "1\n2.5 x", "12.5", true, false, "x"},
+        // (The CR at the end keeps the file's bare line feed: a file of LF
+        // line ends alone would get CR LF when it opens.)
+        TokenCase{"LineFeedInside", "1\n2.5 x\r", "12.5", true, false, "x"},
         TokenCase{"SemicolonTaken", "1.5;comment 9", "1.5;comment", true, false, "9"},
         TokenCase{"TabTaken", "1.5\tabc 9", "1.5\tabc", true, false, "9"},
         TokenCase{"HyphenOfALabelStarts", "X-range 3", "-range", true, false, "3"},

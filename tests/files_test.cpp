@@ -68,6 +68,62 @@ TEST(FilesTest, TheEndIsTheEndForGood) {
     std::remove(path.c_str());
 }
 
+// A file from a Linux editor reads as the Shift-JIS CR LF file it stands for;
+// the file on the disk is not changed.
+TEST(FilesTest, Utf8WithLineFeedsOpensAsShiftJisWithCrLf) {
+    support::Boot();
+    const std::string path = testing::TempDir() + "files_test_utf8.fx";
+    const std::string utf8 = "' 減衰\nX 範囲 1 0 1 '時間'\n";
+    { std::ofstream(path, std::ios::binary) << utf8; }
+    const int h = files::Open(path.c_str());
+    ASSERT_GE(h, 0);
+    bool eof = false;
+    EXPECT_EQ(ReadAll(h, eof), support::Sj("' 減衰\r\nX 範囲 1 0 1 '時間'\r\n"));
+    files::Close(h);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), utf8);
+    std::remove(path.c_str());
+}
+
+// A character with no Shift-JIS form: the open fails, and the file service
+// tells where the character stands.
+TEST(FilesTest, CharacterWithoutShiftJisFormFailsTheOpen) {
+    support::Boot();
+    files::SetAutoStop(false);
+    files::Provide("e.fx", "' 軸\nA=1😀\n");
+    EXPECT_EQ(files::Open("e.fx"), -1);
+    EXPECT_EQ(files::LastError(), files::kNoShiftJisForm);
+    EXPECT_EQ(files::LastUnconvertible().line, 2);
+    EXPECT_EQ(files::LastUnconvertible().column, 4);
+    EXPECT_EQ(files::LastUnconvertible().codePoint, 0x1F600u);
+    // What follows the end of the file is no part of it.
+    files::Provide("f.fx", "' 軸\nA=1\x1A😀\n");
+    const int h = files::Open("f.fx");
+    ASSERT_GE(h, 0);
+    bool eof = false;
+    EXPECT_EQ(ReadAll(h, eof), support::Sj("' 軸\r\nA=1"));
+}
+
+// A file too long to be read whole when it opens is read as it is, and its
+// 1Ah still ends it for good.
+TEST(FilesTest, VeryLongFileIsReadAsItIs) {
+    support::Boot();
+    const std::string utf8 = "' 軸\n" + std::string(std::size_t{1} << 20, 'x') + "\n\x1A" "y";
+    files::Provide("g.fx", utf8);
+    const int h = files::Open("g.fx");
+    ASSERT_GE(h, 0);
+    std::string read;
+    bool eof = false;
+    for (;;) {
+        const std::uint8_t c = files::ReadByte(h, eof);
+        if (eof) break;
+        read.push_back(static_cast<char>(c));
+    }
+    EXPECT_EQ(read, utf8.substr(0, utf8.size() - 2));
+    EXPECT_EQ(files::ReadByte(h, eof), 0x1A);
+    EXPECT_TRUE(eof);
+}
+
 TEST(FilesTest, RealFileIsReadOnlyAndMissingFileFails) {
     support::Boot();
     files::SetAutoStop(false);

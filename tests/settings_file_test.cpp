@@ -599,6 +599,8 @@ TEST(SettingsFileFuzzTest, MutatedAndRandomFiles) {
         kHead + "A=1\r\nB=X*A\r\n",
         Sj("' 減衰振動\r\nA*Exp(-X/T)*Sin(W*X)\r\n20 0 5 'Ｘ'\r\n1 -1 0.5 \"Ｙ\"\r\nT=5\r\nW=2*PAI\r\nA=1\r\n"),
         "'c\r\n;d\r\n 'e\r\n1 0 1 'x' 1 0 1 'y' A=1,B=2 C=3;comment\r\n" + Entries(17),
+        // As a Linux editor writes it: UTF-8, LF line ends.
+        "' 減衰振動\nA*Exp(-X/T)*Sin(W*X)\n20 0 5 'Ｘ'\n1 -1 0.5 \"Ｙ\"\nT=5\nW=2*PAI\nA=1\n",
     };
     const char favoured[] = "'\";:= ,/\r\n\x1A\x1E\t0123456789.+-eEAa_\x82\x83";
     std::mt19937 rng(19890412);

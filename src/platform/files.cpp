@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/dos_process.h"
+#include "platform/text_file_encoding.h"
 
 namespace platform::files {
 
@@ -19,7 +21,13 @@ struct OpenFile {
     bool inUse = false;
     std::FILE* file = nullptr;      // a real file, or
     const std::string* memory = nullptr;   // a provided one
-    std::size_t position = 0;
+    std::size_t position = 0;       // in the provided one
+    // What the program reads first: the file's start as the file service
+    // presents it (the whole file, unless it is too long to be read whole).
+    std::string start;
+    std::size_t startPosition = 0;
+    bool startIsWhole = false;      // nothing comes after `start`
+    bool readFault = false;         // reading the start failed there
     bool ended = false;             // the end (or a byte 1Ah) was met
 };
 
@@ -28,6 +36,7 @@ struct FilesState {
     std::vector<OpenFile> open;
     int lastError = 0;
     bool autoStop = true;
+    text_file::Unconvertible unconvertible;
 };
 FilesState state;
 
@@ -46,6 +55,50 @@ OpenFile* Lookup(int handle) {
     if (handle < 0 || static_cast<std::size_t>(handle) >= state.open.size()) return nullptr;
     OpenFile& f = state.open[static_cast<std::size_t>(handle)];
     return f.inUse ? &f : nullptr;
+}
+
+// ---- Text files as Linux editors write them: the bytes the program reads.
+
+// A file up to this size is read whole when it opens and presented as
+// Shift-JIS with CR LF; a longer one is read as it is.
+constexpr std::size_t kWholeFileLimit = std::size_t{1} << 20;
+
+// The next byte of the file itself (not of its start); EOF at its end.
+int NextRawByte(OpenFile& f, bool& failed) {
+    failed = false;
+    if (f.memory) return f.position < f.memory->size() ? static_cast<std::uint8_t>((*f.memory)[f.position++]) : EOF;
+    const int c = std::fgetc(f.file);
+    if (c == EOF && std::ferror(f.file)) {
+        std::clearerr(f.file);
+        failed = true;
+    }
+    return c;
+}
+
+// Reads the file's start, up to its end, its first byte 1Ah (where the file
+// ends for the program) or the limit, and presents it.  False, with the
+// character kept for LastUnconvertible, when a UTF-8 character has no
+// Shift-JIS form.
+bool ReadStart(OpenFile& f) {
+    std::string raw;
+    for (;;) {
+        if (raw.size() > kWholeFileLimit) {
+            f.start = std::move(raw);   // too long: as it is, the rest follows
+            return true;
+        }
+        bool failed = false;
+        const int c = NextRawByte(f, failed);
+        if (failed) {
+            f.start = std::move(raw);   // the read fault comes where it came
+            f.readFault = true;
+            return true;
+        }
+        if (c == EOF || c == kEndByte) break;
+        raw.push_back(static_cast<char>(c));
+    }
+    f.startIsWhole = true;
+    text_file::Presented done;
+    return text_file::AsShiftJisCrLf(raw, f.start, done, state.unconvertible);
 }
 
 }  // namespace
@@ -73,14 +126,19 @@ int Open(const char* name) {
             return -1;
         }
     }
+    if (!ReadStart(f)) {
+        if (f.file) std::fclose(f.file);
+        Fail(kNoShiftJisForm);
+        return -1;
+    }
     state.lastError = 0;
     for (std::size_t i = 0; i < state.open.size(); ++i) {
         if (!state.open[i].inUse) {
-            state.open[i] = f;
+            state.open[i] = std::move(f);
             return static_cast<int>(i);
         }
     }
-    state.open.push_back(f);
+    state.open.push_back(std::move(f));
     return static_cast<int>(state.open.size() - 1);
 }
 
@@ -108,13 +166,17 @@ std::uint8_t ReadByte(int handle, bool& eof) {
     int c = EOF;
     if (f->ended) {
         c = EOF;
-    } else if (f->memory) {
-        c = f->position < f->memory->size() ? static_cast<std::uint8_t>((*f->memory)[f->position++]) : EOF;
-    } else {
-        c = std::fgetc(f->file);
-        if (c == EOF && std::ferror(f->file)) {
+    } else if (f->startPosition < f->start.size()) {
+        c = static_cast<std::uint8_t>(f->start[f->startPosition++]);
+    } else if (f->readFault) {
+        eof = true;
+        Fail(kReadFault);
+        return kEndByte;
+    } else if (!f->startIsWhole) {
+        bool failed = false;
+        c = NextRawByte(*f, failed);
+        if (failed) {
             eof = true;
-            std::clearerr(f->file);
             Fail(kReadFault);
             return kEndByte;
         }
@@ -142,6 +204,7 @@ void ReadRestOfLine(int handle, char buffer[101]) {
 }
 
 int LastError() { return state.lastError; }
+const text_file::Unconvertible& LastUnconvertible() { return state.unconvertible; }
 void SetAutoStop(bool on) { state.autoStop = on; }
 
 }  // namespace platform::files

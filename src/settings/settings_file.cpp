@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -52,6 +53,26 @@ std::string_view VersionText() { return Plot().versionText.View(); }
     process::MarkErrorEnd();
     if (waitKey) form::WaitKey();
     process::End();
+}
+
+// A file written in UTF-8 holds a character that the program cannot show:
+// where it stands, on one line.
+void WriteUnconvertibleMessage(std::string_view fileName) {
+    const platform::text_file::Unconvertible& where = files::LastUnconvertible();
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(where.codePoint));
+    console::WriteString("Kurvix ");
+    console::WriteString(VersionText());
+    console::WriteString("   ");
+    console::WriteString(fileName);
+    console::WriteString(" ");
+    console::WriteInt(where.line, 0);
+    console::WriteString(Sj("行 "));
+    console::WriteInt(where.column, 0);
+    console::WriteString(Sj("文字目 "));
+    console::WriteString(code);
+    console::WriteString(Sj(": Shift-JIS に無い文字"));
+    console::WriteLineEnd();
 }
 
 }  // namespace
@@ -198,6 +219,11 @@ void LoadSettingsFile() {
 
     files::SetAutoStop(false);
     const int file = files::Open(fileName);
+    if (file < 0 && files::LastError() == files::kNoShiftJisForm) {
+        form::Beep();
+        WriteUnconvertibleMessage(shownName);
+        EndAfterMessage(false);
+    }
     if (file < 0) {
         form::Beep();
         if (named) {
