@@ -24,6 +24,19 @@ enum MainFormLine : std::uint16_t {
     kLastLine = kQuitLine,
 };
 
+// The lines of the axis panel.
+enum AxisPanelLine : std::uint16_t {
+    kXHighEntry = 0,
+    kXLowEntry = 1,
+    kXTickEntry = 2,
+    kXNameEntry = 3,
+    kYHighEntry = 4,
+    kYLowEntry = 5,
+    kYTickEntry = 6,
+    kYNameEntry = 7,
+    kAxisQuitEntry = 8,
+};
+
 // The lines of the printer panel.
 enum PrinterPanelLine : std::uint16_t {
     kGridEntry = 0,

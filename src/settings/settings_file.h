@@ -1,6 +1,6 @@
 // The settings file read at start-up: the one named by the first parameter
-// (two or more characters), or KURVIX.FX in the current directory.  Only read,
-// never written.
+// (two or more characters), or KURVIX.FX in the current directory.  Reading
+// never writes it; settings_writer.h makes a file of the form to save.
 //
 // The file is a fixed sequence of items without key words:
 //   comment lines (first character ' ; or :), only before the formula;
