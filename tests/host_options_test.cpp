@@ -202,3 +202,48 @@ TEST(Options, HelpNamesEveryOption) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Saving the form as a settings file.
+TEST(Options, SaveSettings) {
+    const GoodCase good[] = {
+        {{"--save-settings", "out.fx"},
+         [](const hosts::Options& o) { return o.saveSettingsPath == "out.fx" && !o.saveUtf8; }, "Shift-JIS by default"},
+        {{"--save-settings", "out.fx", "--save-encoding", "utf-8"},
+         [](const hosts::Options& o) { return o.saveUtf8; }, "utf-8"},
+        {{"--save-encoding=UTF8", "--save-settings=out.fx"}, [](const hosts::Options& o) { return o.saveUtf8; },
+         "any case, any order"},
+        {{"--save-settings", "out.fx", "--save-encoding", "utf-8", "--save-encoding", "Shift-JIS"},
+         [](const hosts::Options& o) { return !o.saveUtf8; }, "last one counts"},
+        {{"--render", "o.png", "--save-settings", "out.fx"},
+         [](const hosts::Options& o) { return o.saveSettingsPath == "out.fx"; }, "with --render"},
+    };
+    for (const GoodCase& c : good) {
+        hosts::Options o;
+        std::string error;
+        ASSERT_TRUE(hosts::ParseOptions(c.args, o, error)) << c.what << ": " << error;
+        EXPECT_TRUE(c.holds(o)) << c.what;
+        EXPECT_EQ(o.settingsText, nullptr) << "the app sets it, not an option";
+    }
+    const BadCase bad[] = {
+        {{"--save-settings"}, "--save-settings"},
+        {{"--save-settings", ""}, "--save-settings"},
+        {{"--save-settings", "out.fx", "--save-encoding", "latin-1"}, "latin-1"},
+        {{"--save-settings", "out.fx", "--save-encoding"}, "--save-encoding"},
+        {{"--save-encoding", "utf-8"}, "belongs to --save-settings"},
+    };
+    for (const BadCase& c : bad) {
+        hosts::Options o;
+        std::string error;
+        EXPECT_FALSE(hosts::ParseOptions(c.args, o, error)) << c.args[0];
+        EXPECT_NE(error.find(c.named), std::string::npos) << "message: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    const std::string help = hosts::HelpText();
+    for (const char* text : {"--save-settings", "--save-encoding", "utf-8", "shift-jis", "UTF-8", "LF"}) {
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+    }
+}
+
+}  // namespace

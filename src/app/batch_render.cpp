@@ -234,6 +234,7 @@ int RunBatch(const Options& options) {
     if (!options.reportPath.empty() && !host.WriteReport(options.reportPath)) {
         std::fprintf(stderr, "kurvix: cannot write the report %s\n", options.reportPath.c_str());
     }
+    if (result.status == 4) return 4;   // the settings file was not written
     if (result.kind == platform::process::EndKind::Error) return 1;
     if (host.ScreenshotFailed()) return 1;
     return host.DrawnToEnd() ? 0 : 3;

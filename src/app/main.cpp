@@ -8,6 +8,7 @@
 #include "hosts/headless_host.h"
 #include "hosts/host_options.h"
 #include "settings/plot_settings.h"
+#include "settings/settings_writer.h"
 #include "shell/shell.h"
 
 #ifdef KURVIX_HAVE_SDL
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
         std::fputs(hosts::VersionText(settings::kVersionText).c_str(), stdout);
         return 0;
     }
+    // How the hosts save the form.
+    options.settingsText = settings::SettingsFileOfTheForm;
     if (!options.renderPath.empty()) return app::RunBatch(options);
     if (options.headless) return hosts::RunHeadless(options, shell::Main);
 #ifdef KURVIX_HAVE_SDL

@@ -32,6 +32,8 @@ constexpr OptionInfo kOptions[] = {
     {"--version", Takes::Nothing},    {"--render", Takes::Value},
     {"--name", Takes::Value},         {"--print", Takes::Value},
     {"--report", Takes::Value},
+    // Saving the form.
+    {"--save-settings", Takes::Value}, {"--save-encoding", Takes::Value},
 };
 
 const OptionInfo* FindOption(std::string_view name) {
@@ -111,6 +113,21 @@ bool ParseClock(std::string_view s, platform::clock::DateTime& t, std::string& f
     return true;
 }
 
+// --save-encoding: shift-jis or utf-8, in any case (also sjis, utf8).
+bool ParseSaveEncoding(std::string_view s, bool& utf8) {
+    std::string lower;
+    for (char c : s) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    if (lower == "shift-jis" || lower == "shift_jis" || lower == "sjis") {
+        utf8 = false;
+        return true;
+    }
+    if (lower == "utf-8" || lower == "utf8") {
+        utf8 = true;
+        return true;
+    }
+    return false;
+}
+
 bool ReadFile(const std::string& path, std::string& contents) {
     // A folder opens like a file on Linux but has nothing to read.
     std::error_code ec;
@@ -129,6 +146,7 @@ bool ReadFile(const std::string& path, std::string& contents) {
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
     Options result;
     bool gotName = false, gotPrint = false, gotReport = false;
+    bool gotSaveEncoding = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
@@ -260,7 +278,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             if (!needPath()) return false;
             result.reportPath = v;
             gotReport = true;
+        } else if (option == "--save-settings") {
+            if (!needPath()) return false;
+            result.saveSettingsPath = v;
+        } else if (option == "--save-encoding") {
+            if (!ParseSaveEncoding(v, result.saveUtf8)) {
+                error = "--save-encoding: bad value '" + Shown(v) + "' (shift-jis or utf-8)";
+                return false;
+            }
+            gotSaveEncoding = true;
         }
+    }
+    if (gotSaveEncoding && result.saveSettingsPath.empty()) {
+        error = "option --save-encoding belongs to --save-settings";
+        return false;
     }
     if (result.renderPath.empty()) {
         const char* lone = gotName ? "--name" : gotPrint ? "--print" : gotReport ? "--report" : nullptr;
@@ -306,6 +337,16 @@ std::string HelpText() {
            "  --name TEXT              the Name typed before Draw\n"
            "  --print PATH             a HardCopy into PATH after the Draw\n"
            "  --report PATH            a text report of the Draw\n"
+           "\n"
+           "Saving the form:\n"
+           "  --save-settings PATH     when the program ends, write a settings file that\n"
+           "                           reproduces the form (formula, axes, coefficients);\n"
+           "                           exit status 4 when the file cannot hold the form\n"
+           "                           or cannot be written\n"
+           "  --save-encoding ENC      shift-jis (default, CR LF line ends) or utf-8 (LF)\n"
+           "\n"
+           "Settings files are read as Shift-JIS with CR LF line ends, or as UTF-8 and with\n"
+           "LF line ends as Linux editors write them.\n"
            "\n"
            "Key scripts: characters are typed as they stand; {Enter} {LF} {Esc} {Bksp}\n"
            "{Tab} {Up} {Down} {Left} {Right} {Del} {Ctrl-A}..{Ctrl-Z} {xHH} {ext HH} {{\n"

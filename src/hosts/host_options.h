@@ -11,6 +11,14 @@
 
 namespace hosts {
 
+// Makes the bytes of a settings file that reproduces the program's form as it
+// is now: UTF-8 with LF line ends when utf8, Shift-JIS with CR LF otherwise.
+// False, with a one-line reason (UTF-8), when a settings file cannot hold
+// the form.  The app hands it down from the program's settings layer, which
+// the hosts do not see; it may be called whenever the program waits for a
+// key, and after the run.
+using SettingsText = bool (*)(bool utf8, std::string& bytes, std::string& fault);
+
 struct Options {
     bool headless = false;
     std::vector<std::string> keyScripts;      // --keys TEXT / --keys-file PATH, in order (file contents)
@@ -32,6 +40,10 @@ struct Options {
     std::string printPath;                    // --print PATH
     std::string reportPath;                   // --report PATH
     std::vector<std::string> parameters;      // what remains: FILE, M, ...
+    // Saving the form as a settings file.
+    std::string saveSettingsPath;             // --save-settings PATH
+    bool saveUtf8 = false;                    // --save-encoding utf-8 (default shift-jis)
+    SettingsText settingsText = nullptr;      // set by the app, not an option
 };
 
 // Parses argv (without argv[0]).  On a bad option returns false with a

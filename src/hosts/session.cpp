@@ -48,6 +48,20 @@ bool WriteTextDump(const std::string& path) {
     return false;
 }
 
+// ---- Saving the form as a settings file.
+bool SaveSettingsFile(const Options& options, const std::string& path) {
+    std::string bytes, fault = "the program gives no settings to save";
+    if (options.settingsText == nullptr || !options.settingsText(options.saveUtf8, bytes, fault)) {
+        std::fprintf(stderr, "kurvix: cannot write the settings file %s: %s; nothing written\n", path.c_str(),
+                     fault.c_str());
+        return false;
+    }
+    // The hosts' writer of a regular-file output.
+    if (WriteTextFile(path, bytes)) return true;
+    Complain("settings file", path);
+    return false;
+}
+
 namespace {
 
 // The machine reset for a run with these options and host.  The printer sink
@@ -88,9 +102,11 @@ platform::RunResult RunSession(const Options& options, platform::Host& host, Pro
                                platform::observer::Listener* observer) {
     PrepareMachine(options, &host);
     platform::observer::SetListener(observer);
-    const platform::RunResult result = platform::RunProgram(entry);
+    platform::RunResult result = platform::RunProgram(entry);
     platform::observer::SetListener(nullptr);
     WriteOutputs(options);
+    // The form, saved as a settings file.
+    if (!options.saveSettingsPath.empty() && !SaveSettingsFile(options, options.saveSettingsPath)) result.status = 4;
     platform::SetHost(nullptr);
     return result;
 }

@@ -17,9 +17,9 @@ using ProgramEntry = void (*)();
 // One run of the program, as every host makes it: the machine reset for the
 // options with this host (and this observer of the program, if any; the
 // printer sink made from options.printerPath is kept until the next run), the
-// program run from its entry until it ends, then --screenshot, --text-dump
-// and --trace written (a file that cannot be written gives one message on
-// standard error).
+// program run from its entry until it ends, then --screenshot, --text-dump,
+// --trace and --save-settings written (a file that cannot be written gives
+// one message on standard error).
 platform::RunResult RunSession(const Options& options, platform::Host& host, ProgramEntry entry,
                                platform::observer::Listener* observer = nullptr);
 
@@ -28,5 +28,13 @@ platform::RunResult RunSession(const Options& options, platform::Host& host, Pro
 // written.
 bool WriteScreenshot(const std::string& path);
 bool WriteTextDump(const std::string& path);
+
+// The settings file of the form as it is now (options.settingsText, in the
+// encoding of --save-encoding) written to path.  False, after one message on
+// standard error, when a settings file cannot hold the form (nothing is
+// written then) or the file cannot be written.  RunSession does it at the
+// end of a run with --save-settings (a failure makes the exit status 4); a
+// host may do it at any wait of the program.
+bool SaveSettingsFile(const Options& options, const std::string& path);
 
 }  // namespace hosts
