@@ -152,7 +152,7 @@ public:
         f.plotName = Text(Pick(30), kPrintable, false);
         do {
             f.formula = Text(Pick(82), kFormulaBytes, false);
-        } while (!f.formula.Empty() && std::string_view(" ';:").find(f.formula[0]) != std::string_view::npos);
+        } while (!f.formula.Empty() && f.formula[0] == ' ');
         for (settings::SavedAxis* a : {&f.x, &f.y}) {
             a->high = Number();
             a->low = Number();
@@ -236,6 +236,48 @@ TEST(SettingsRoundTripTest, RandomForms) {
         ++saved;
     }
     EXPECT_EQ(saved, 300);
+}
+
+// Forms that settings files gave, files mutated byte by byte: each one that a
+// settings file can hold reads back as itself; each refusal says why.
+TEST(SettingsRoundTripTest, FormsOfMutatedFiles) {
+    std::vector<std::string> seeds;
+    for (const char* name : {"damped.fx", "erf.fx", "pole.fx", "throw.fx"}) seeds.push_back(Example(name));
+    seeds.push_back("'c\r\n;d\r\n 'e\r\n1 0 1 'x\r\ny' 1e300 -1e-300 1 'y' A=1,B=2 C=3;comment\r\nD=X\t*2\r\n");
+    const char favoured[] = "'\";:= ,/\r\n\x1A\x1E\t0123456789.+-eEAa_\x82\x83\xED";
+    std::mt19937 rng(4242);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    int held = 0, refused = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::string file = seeds[pick(seeds.size())];
+        for (std::size_t e = 1 + pick(4); e > 0 && !file.empty(); --e) {
+            const std::size_t at = pick(file.size());
+            const char byte = pick(3) == 0 ? static_cast<char>(rng() % 256) : favoured[pick(sizeof favoured - 1)];
+            if (pick(2)) file[at] = byte;
+            else file.insert(at, 1, byte);
+        }
+        support::Boot({"m.fx"});
+        platform::files::Provide("m.fx", file);
+        if (support::RunMain().kind != process::EndKind::Keys) continue;   // the file's own error
+        const bool utf8 = round % 2 == 1;
+        std::string bytes, fault;
+        if (!settings::SettingsFileOfTheForm(utf8, bytes, fault)) {
+            EXPECT_FALSE(fault.empty());
+            EXPECT_EQ(fault.find('\n'), std::string::npos) << fault;
+            ++refused;
+            continue;
+        }
+        Saved saved;
+        saved.bytes = bytes;
+        saved.form = FormBytes();
+        saved.screen = ScreenWithTheAxisPanel();
+        ExpectReadsBackAsSaved(saved, "", "round " + std::to_string(round));
+        if (HasFailure()) return;
+        ++held;
+    }
+    // Both kinds came up often enough to mean something.
+    EXPECT_GT(held, 100);
+    EXPECT_GT(refused, 10);
 }
 
 // ------------------------------------------------- at any wait of the program

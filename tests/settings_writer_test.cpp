@@ -87,6 +87,17 @@ TEST(SettingsWriterTest, AllSixteenRowsAndAnEmptyFormula) {
     EXPECT_TRUE(bytes.ends_with("\r\nC15=15\r\n"));
 }
 
+// A formula that starts with a comment character is written after a blank:
+// the reader takes such a line for the formula and drops the blank.
+TEST(SettingsWriterTest, FormulaStartingWithACommentCharacterAfterABlank) {
+    for (const char* formula : {"'X", ";X", ":X"}) {
+        SavedForm f = Base();
+        f.formula = formula;
+        const std::string bytes = Write(f, SaveEncoding::ShiftJisCrLf);
+        EXPECT_NE(bytes.find(Sj("試し\r\n ") + formula + Sj("\r\nX 範囲")), std::string::npos) << formula;
+    }
+}
+
 // Numbers in the shortest form that reads back as the same double.
 TEST(SettingsWriterTest, NumbersInTheirShortestExactForm) {
     const struct {
@@ -179,14 +190,10 @@ TEST_P(SettingsWriterRefuses, WhatTheReaderWouldReadOtherwise) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsWriterRefuses,
     testing::Values(
-        // The formula line: blanks at its start are dropped, a comment
-        // character there makes it a comment, a line end cuts it, 1Ah ends
-        // the file.
+        // The formula line: blanks at its start are dropped, a line end cuts
+        // it, 1Ah ends the file.
         Refusal{"FormulaWithALeadingBlank", [](SavedForm& f) { f.formula = " 2*X"; }, "starts with a blank"},
         Refusal{"FormulaOfBlanks", [](SavedForm& f) { f.formula = "  "; }, "starts with a blank"},
-        Refusal{"FormulaStartingWithApostrophe", [](SavedForm& f) { f.formula = "'X"; }, "comment line"},
-        Refusal{"FormulaStartingWithSemicolon", [](SavedForm& f) { f.formula = ";X"; }, "comment line"},
-        Refusal{"FormulaStartingWithColon", [](SavedForm& f) { f.formula = ":X"; }, "comment line"},
         Refusal{"FormulaWithCarriageReturn", [](SavedForm& f) { f.formula = "X\rY"; }, "line end"},
         Refusal{"FormulaWithLineFeed", [](SavedForm& f) { f.formula = "X\nY"; }, "line end"},
         Refusal{"FormulaWithRecordEnd", [](SavedForm& f) { f.formula = "X\x1EY"; }, "line end"},

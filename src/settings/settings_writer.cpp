@@ -90,9 +90,7 @@ struct Check {
     bool Formula(std::string_view formula) {
         const std::string what = "the formula " + Shown(formula);
         if (!formula.empty() && formula[0] == ' ')
-            return Fail(what + " starts with a blank, which the settings file drops");
-        if (!formula.empty() && (formula[0] == '\'' || formula[0] == ';' || formula[0] == ':'))
-            return Fail(what + " starts with ' ; or :, which makes it a comment line");
+            return Fail(what + " starts with a blank, which a settings file drops");
         if (formula.find_first_of(std::string_view("\r\n\x1E", 3)) != std::string_view::npos)
             return Fail(what + " holds a line end (CR, LF or 1Eh), which ends its line");
         return Text(formula, "the formula");
@@ -246,7 +244,11 @@ bool WriteSettingsText(const SavedForm& form, const platform::clock::DateTime& w
     const std::string namePrefix = "' Name ";
     const std::string name = NameComment(form.plotName.View(), encoding, kCommentLineMax - namePrefix.size());
     AddLine(file, name.empty() ? "' Name" : namePrefix + name);
-    AddLine(file, form.formula.View());
+    // A formula line that starts with a comment character is a comment; after
+    // a blank it is the formula, the blank dropped.
+    const std::string_view formula = form.formula.View();
+    const bool commentStart = !formula.empty() && (formula[0] == '\'' || formula[0] == ';' || formula[0] == ':');
+    AddLine(file, commentStart ? " " + std::string(formula) : std::string(formula));
     for (const std::string& line : axisLines) AddLine(file, line);
     for (int k = 0; k < used; ++k) {
         AddLine(file, std::string(form.rows[k].name.View()) + "=" + std::string(form.rows[k].expression.View()));
