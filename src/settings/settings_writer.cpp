@@ -27,7 +27,6 @@ constexpr std::size_t kNumberMax = kNumberTextSize - 1;
 
 constexpr char kReturn = 0x0D;
 constexpr char kLineFeed = 0x0A;
-constexpr char kRecordEnd = 0x1E;
 constexpr char kEndOfFile = 0x1A;
 
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
