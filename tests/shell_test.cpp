@@ -175,6 +175,39 @@ TEST_F(ShellTest, MouseDriverWithThreeButtonsOrNoneIsRefused) {
     }
 }
 
+// The program's own error message at an error end, as a host copies it out:
+// the last line the screen shows.
+TEST_F(ShellTest, ErrorEndKeepsTheProgramsMessage) {
+    const std::string longName(54, 'n');
+    const struct {
+        const char* name;
+        std::vector<std::string> params;
+        std::int16_t mouseButtons;
+        bool refuseVideoMode;
+        std::string message;
+    } cases[] = {
+        {"missing named file", {"nosuch.fx"}, 2, false, "Kurvix Ver2.4   指定ファイル:nosuch.fx  オープンエラー"},
+        {"a name that runs on to the next row", {longName}, 2, false,
+         "Kurvix Ver2.4   指定ファイル:" + longName + "  オープンエラー"},
+        {"video mode", {}, 2, true, "VideoMode 18 が使えない"},
+        {"mouse", {"M"}, 3, false, "Mouse Type:     3  no mouse driver!    hit any key"},
+        {"read error", {"bad.fx"}, 2, false, "Kurvix Ver2.4   bad.fx リードエラー"},
+        {"no error", {}, 2, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::BootOptions o;
+        o.params = c.params;
+        o.mouseButtons = c.mouseButtons;
+        o.refuseVideoMode = c.refuseVideoMode;
+        support::Boot(o);
+        platform::files::Provide("bad.fx", "Sin(X)\r\n1 0 1 \"a\"\r\n");
+        const platform::RunResult r = support::RunMain();
+        EXPECT_EQ(r.kind, c.message.empty() ? EndKind::Keys : EndKind::Error);
+        EXPECT_EQ(platform::process::ErrorMessage(), c.message);
+    }
+}
+
 TEST_F(ShellTest, MainResetsTheShellOnEveryRun) {
     // A first run leaves a refused Draw and the mouse behind.
     support::Boot({"M"}, Choose(19) + "x");

@@ -3,12 +3,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console.h"
+#include "platform/text.h"
+
 namespace platform::process {
 
 namespace {
 struct ProgramState {
     std::vector<std::string> parameters;
     bool errorEnd = false;
+    std::string errorMessage;
     long memoryLimit = -1;
 };
 ProgramState state;
@@ -41,11 +45,15 @@ void Param(int n, char* buffer, std::size_t size) {
     if (len < size) buffer[len] = 0;
 }
 
-void MarkErrorEnd() { state.errorEnd = true; }
+void MarkErrorEnd() {
+    if (!state.errorEnd) state.errorMessage = SjisToUtf8(console::LastLine());
+    state.errorEnd = true;
+}
 bool ErrorEndMarked() { return state.errorEnd; }
+const std::string& ErrorMessage() { return state.errorMessage; }
 
 void End() {
-    state.errorEnd = true;
+    MarkErrorEnd();
     throw Ended{EndKind::Error};
 }
 

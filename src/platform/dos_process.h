@@ -37,6 +37,10 @@ void Param(int n, char* buffer, std::size_t size);
 // for a key from now on belongs to that end.
 void MarkErrorEnd();
 bool ErrorEndMarked();
+// The program's own error message, as the screen shows it when the error end
+// is marked: the last line the console wrote (console::LastLine), as UTF-8.
+// Empty before an error end.
+const std::string& ErrorMessage();
 // Ends the program at once after its error message (exit status 1).
 [[noreturn]] void End();
 // For hosts: ends the run (Keys: the key script ran out; Quit: the window was
