@@ -65,7 +65,7 @@ void BM_HardCopy(benchmark::State& state) {
     for (auto _ : state) {
         platform::printer::Reset();
         graph::VGAHardCopy('E', 0, 639, 0, 455, 39, 5, factor);
-        bytes = platform::printer::Sent().size();
+        bytes = static_cast<std::size_t>(platform::printer::BytesSent());
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }

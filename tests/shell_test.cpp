@@ -468,7 +468,7 @@ TEST_F(ShellTest, HardCopyTakesThePrinterSettingsOfTheForm) {
         })
         .Keys(RawKeystrokes(Choose(24)));
     support::RunMain();
-    const std::string& sent = platform::printer::Sent();
+    const std::string& sent = support::Printed();
     // Factor 1, no margin: 19 bands of 1920 bytes.
     EXPECT_EQ(sent.size(), 7u + 19u * (5u + 1920u + 1u));
     EXPECT_EQ(sent.substr(7, 5), std::string("\x1b*\x27\x80\x02", 5));
@@ -488,7 +488,7 @@ TEST_F(ShellTest, HardCopyLeavesTheBottomThreeFormLinesOutOfThePrint) {
         })
         .Keys(RawKeystrokes(Choose(24)));
     support::RunMain();
-    const std::string& sent = platform::printer::Sent();
+    const std::string& sent = support::Printed();
     ASSERT_EQ(sent.size(), 7u + 19u * 1926u);
     // Factor 1, no margin: pixel (x, y) is pin y % 24 of column x in band y / 24.
     auto printed = [&](int x, int y) {
