@@ -126,22 +126,43 @@ bool KeyByName(std::string_view name, std::string_view brace, Keystroke& key, st
     return false;
 }
 
-struct Parser {
-    std::vector<ScriptItem> items;
-    bool inGroup = false;
-    std::vector<Keystroke> group;
+std::string TooManyKeystrokes() {
+    return "more than " + std::to_string(kMaxKeystrokes) + " keystrokes in all";
+}
 
-    void Type(const Keystroke& key, long count) {
-        if (count <= 0) return;
+struct Parser {
+    explicit Parser(long before) : before(before) {}
+
+    KeyScript script;
+    long before;   // keystrokes of the scripts before this one
+    bool inGroup = false;
+    std::size_t groupStart = 0;
+
+    bool Type(const Keystroke& key, long count, std::string& error) {
+        if (count <= 0) return true;
+        if (before + script.keystrokes + count > kMaxKeystrokes) {
+            error = TooManyKeystrokes();
+            return false;
+        }
+        script.keystrokes += count;
         if (inGroup) {
-            group.insert(group.end(), static_cast<std::size_t>(count), key);
-            return;
+            script.groupKeys.insert(script.groupKeys.end(), static_cast<std::size_t>(count), key);
+            return true;
+        }
+        // The same key again is the same item, typed once more.
+        if (!script.items.empty()) {
+            ScriptItem& last = script.items.back();
+            if (last.kind == ScriptItem::Kind::Key && last.key == key) {
+                last.count += static_cast<std::uint32_t>(count);
+                return true;
+            }
         }
         ScriptItem item;
         item.kind = ScriptItem::Kind::Key;
         item.key = key;
-        item.count = count;
-        items.push_back(std::move(item));
+        item.count = static_cast<std::uint32_t>(count);
+        script.items.push_back(item);
+        return true;
     }
 
     // The contents of one brace (without the braces).
@@ -152,7 +173,7 @@ struct Parser {
                 return false;
             }
             inGroup = true;
-            group.clear();
+            groupStart = script.groupKeys.size();
             return true;
         }
         if (EqualsNoCase(brace, "/group")) {
@@ -161,13 +182,13 @@ struct Parser {
                 return false;
             }
             inGroup = false;
-            if (!group.empty()) {
+            if (script.groupKeys.size() > groupStart) {
                 ScriptItem item;
                 item.kind = ScriptItem::Kind::Group;
-                item.group = std::move(group);
-                items.push_back(std::move(item));
+                item.count = static_cast<std::uint32_t>(script.groupKeys.size() - groupStart);
+                item.at = static_cast<std::uint32_t>(groupStart);
+                script.items.push_back(item);
             }
-            group.clear();
             return true;
         }
         const bool shot = StartsWithNoCase(brace, "shot") &&
@@ -187,8 +208,9 @@ struct Parser {
             }
             ScriptItem item;
             item.kind = shot ? ScriptItem::Kind::Shot : ScriptItem::Kind::Dump;
-            item.path = std::string(path);
-            items.push_back(std::move(item));
+            item.at = static_cast<std::uint32_t>(script.paths.size());
+            script.paths.emplace_back(path);
+            script.items.push_back(item);
             return true;
         }
 
@@ -218,12 +240,7 @@ struct Parser {
         }
         Keystroke key;
         if (!KeyByName(name, brace, key, error)) return false;
-        if (inGroup && group.size() + static_cast<std::size_t>(count) > static_cast<std::size_t>(kMaxRepeat)) {
-            error = "group too long at {" + Shown(brace) + "}";
-            return false;
-        }
-        Type(key, count);
-        return true;
+        return Type(key, count, error);
     }
 
     // Text outside braces, from byte `offset` of the script on: each
@@ -241,21 +258,35 @@ struct Parser {
             error = std::string("character ") + code + " has no Shift-JIS form";
             return false;
         }
-        for (const Keystroke& key : keys) Type(key, 1);
+        for (const Keystroke& key : keys)
+            if (!Type(key, 1, error)) return false;
         return true;
     }
 };
 
 }  // namespace
 
+void KeyScript::Append(const KeyScript& more) {
+    const auto keysBefore = static_cast<std::uint32_t>(groupKeys.size());
+    const auto pathsBefore = static_cast<std::uint32_t>(paths.size());
+    for (ScriptItem item : more.items) {
+        if (item.kind == ScriptItem::Kind::Group) item.at += keysBefore;
+        if (item.kind == ScriptItem::Kind::Shot || item.kind == ScriptItem::Kind::Dump) item.at += pathsBefore;
+        items.push_back(item);
+    }
+    groupKeys.insert(groupKeys.end(), more.groupKeys.begin(), more.groupKeys.end());
+    paths.insert(paths.end(), more.paths.begin(), more.paths.end());
+    keystrokes += more.keystrokes;
+}
+
 bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error) {
-    Parser parser;
+    Parser parser(script.keystrokes);
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::string_view rest = utf8.substr(i);
         if (rest[0] == '{') {
             if (rest.size() >= 2 && rest[1] == '{') {
-                parser.Type(Keystroke::Of('{'), 1);
+                if (!parser.Type(Keystroke::Of('{'), 1, error)) return false;
                 i += 2;
                 continue;
             }
@@ -279,7 +310,7 @@ bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error
         error = "{group} without {/group}";
         return false;
     }
-    for (ScriptItem& item : parser.items) script.items.push_back(std::move(item));
+    script.Append(parser.script);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -57,11 +58,16 @@ public:
     bool ReadPointer(platform::PointerState& state) override;
 
 private:
+    // What is left, in a few bytes a keystroke: the items of the scripts
+    // (their group keys and paths kept beside them), and the steps of code.
     struct Step {
-        ScriptItem item;              // a keystroke (repeated), a group, {shot} or {dump}
-        std::function<void()> code;   // or, when set, this
+        ScriptItem item;      // a keystroke (repeated), a group, {shot} or {dump}
+        bool code = false;    // or the next of codes_
     };
     std::deque<Step> steps_;
+    std::vector<Keystroke> groupKeys_;
+    std::vector<std::string> paths_;
+    std::deque<std::function<void()>> codes_;
     long typed_ = 0;   // keystrokes of a repeated key already typed
     std::function<void()> atEveryWait_, atEveryTone_;
     std::optional<platform::PointerState> pointer_;
