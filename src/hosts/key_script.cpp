@@ -1,5 +1,6 @@
 #include "hosts/key_script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -130,17 +131,32 @@ std::string TooManyKeystrokes() {
     return "more than " + std::to_string(kMaxKeystrokes) + " keystrokes in all";
 }
 
+// Parses into the script itself; a fault takes back what this script added.
 struct Parser {
-    explicit Parser(long before) : before(before) {}
+    explicit Parser(KeyScript& script)
+        : script(script),
+          items(script.items.size()),
+          groupKeys(script.groupKeys.size()),
+          paths(script.paths.size()),
+          keystrokes(script.keystrokes) {}
 
-    KeyScript script;
-    long before;   // keystrokes of the scripts before this one
+    void TakeBack() {
+        script.items.resize(items);
+        script.groupKeys.resize(groupKeys);
+        script.paths.resize(paths);
+        script.keystrokes = keystrokes;
+    }
+
+    KeyScript& script;
+    // What the script held before this one.
+    const std::size_t items, groupKeys, paths;
+    const long keystrokes;
     bool inGroup = false;
     std::size_t groupStart = 0;
 
     bool Type(const Keystroke& key, long count, std::string& error) {
         if (count <= 0) return true;
-        if (before + script.keystrokes + count > kMaxKeystrokes) {
+        if (script.keystrokes + count > kMaxKeystrokes) {
             error = TooManyKeystrokes();
             return false;
         }
@@ -149,8 +165,9 @@ struct Parser {
             script.groupKeys.insert(script.groupKeys.end(), static_cast<std::size_t>(count), key);
             return true;
         }
-        // The same key again is the same item, typed once more.
-        if (!script.items.empty()) {
+        // The same key again is the same item, typed once more (within this
+        // script, so that a fault can take it back).
+        if (script.items.size() > items) {
             ScriptItem& last = script.items.back();
             if (last.kind == ScriptItem::Kind::Key && last.key == key) {
                 last.count += static_cast<std::uint32_t>(count);
@@ -246,41 +263,37 @@ struct Parser {
     // Text outside braces, from byte `offset` of the script on: each
     // character typed as it stands.
     bool Text(std::string_view text, std::size_t offset, std::string& error) {
+        // A piece at a time, cut between characters, so that a long text
+        // needs no list of all its keystrokes on the way.
+        constexpr std::size_t kPiece = 4096;
         std::vector<Keystroke> keys;
-        const std::optional<UntypableText> fault = AppendTextKeystrokes(text, Untypable::Refuse, keys);
-        if (fault && fault->notUtf8) {
-            error = "invalid UTF-8 at byte " + std::to_string(offset + fault->offset + 1);
-            return false;
+        while (!text.empty()) {
+            std::size_t n = std::min(kPiece, text.size());
+            while (n < text.size() && (static_cast<std::uint8_t>(text[n]) & 0xC0) == 0x80) ++n;
+            keys.clear();
+            const std::optional<UntypableText> fault =
+                AppendTextKeystrokes(text.substr(0, n), Untypable::Refuse, keys);
+            if (fault && fault->notUtf8) {
+                error = "invalid UTF-8 at byte " + std::to_string(offset + fault->offset + 1);
+                return false;
+            }
+            if (fault) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(fault->codePoint));
+                error = std::string("character ") + code + " has no Shift-JIS form";
+                return false;
+            }
+            for (const Keystroke& key : keys)
+                if (!Type(key, 1, error)) return false;
+            text.remove_prefix(n);
+            offset += n;
         }
-        if (fault) {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(fault->codePoint));
-            error = std::string("character ") + code + " has no Shift-JIS form";
-            return false;
-        }
-        for (const Keystroke& key : keys)
-            if (!Type(key, 1, error)) return false;
         return true;
     }
 };
 
-}  // namespace
-
-void KeyScript::Append(const KeyScript& more) {
-    const auto keysBefore = static_cast<std::uint32_t>(groupKeys.size());
-    const auto pathsBefore = static_cast<std::uint32_t>(paths.size());
-    for (ScriptItem item : more.items) {
-        if (item.kind == ScriptItem::Kind::Group) item.at += keysBefore;
-        if (item.kind == ScriptItem::Kind::Shot || item.kind == ScriptItem::Kind::Dump) item.at += pathsBefore;
-        items.push_back(item);
-    }
-    groupKeys.insert(groupKeys.end(), more.groupKeys.begin(), more.groupKeys.end());
-    paths.insert(paths.end(), more.paths.begin(), more.paths.end());
-    keystrokes += more.keystrokes;
-}
-
-bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error) {
-    Parser parser(script.keystrokes);
+// The script's text, item by item, into the parser.
+bool ParseInto(Parser& parser, std::string_view utf8, std::string& error) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::string_view rest = utf8.substr(i);
@@ -310,7 +323,17 @@ bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error
         error = "{group} without {/group}";
         return false;
     }
-    script.Append(parser.script);
+    return true;
+}
+
+}  // namespace
+
+bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error) {
+    Parser parser(script);
+    if (!ParseInto(parser, utf8, error)) {
+        parser.TakeBack();
+        return false;
+    }
     return true;
 }
 

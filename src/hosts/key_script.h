@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,7 +48,7 @@ struct ScriptItem {
 };
 
 struct KeyScript {
-    std::vector<ScriptItem> items;
+    std::deque<ScriptItem> items;       // in pieces: a long script never moves whole
     std::vector<Keystroke> groupKeys;   // the keys of the groups, one after the other
     std::vector<std::string> paths;     // the paths of {shot} and {dump}
     long keystrokes = 0;                // keystrokes in all
@@ -56,8 +57,6 @@ struct KeyScript {
         return std::span<const Keystroke>(groupKeys).subspan(item.at, item.count);
     }
     const std::string& Path(const ScriptItem& item) const { return paths[item.at]; }
-    // Appends the items of `more`.
-    void Append(const KeyScript& more);
 };
 
 // The largest N of {NAME*N}.

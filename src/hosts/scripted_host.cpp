@@ -9,15 +9,7 @@
 namespace hosts {
 
 ScriptedHost& ScriptedHost::Script(KeyScript script) {
-    const auto keysBefore = static_cast<std::uint32_t>(groupKeys_.size());
-    const auto pathsBefore = static_cast<std::uint32_t>(paths_.size());
-    for (ScriptItem item : script.items) {
-        if (item.kind == ScriptItem::Kind::Group) item.at += keysBefore;
-        if (item.kind == ScriptItem::Kind::Shot || item.kind == ScriptItem::Kind::Dump) item.at += pathsBefore;
-        steps_.push_back(Step{item, false});
-    }
-    groupKeys_.insert(groupKeys_.end(), script.groupKeys.begin(), script.groupKeys.end());
-    for (std::string& path : script.paths) paths_.push_back(std::move(path));
+    if (!script.items.empty()) segments_.push_back(Segment{std::move(script), 0, false, {}});
     return *this;
 }
 
@@ -28,33 +20,40 @@ ScriptedHost& ScriptedHost::Keys(const std::vector<Keystroke>& keys) {
 
 ScriptedHost& ScriptedHost::Key(const Keystroke& key, long count) {
     if (count <= 0) return *this;
-    Step step;
-    step.item.key = key;
-    step.item.count = static_cast<std::uint32_t>(count);
-    steps_.push_back(step);
+    if (segments_.empty() || segments_.back().isCode) segments_.push_back(Segment{});
+    ScriptItem item;
+    item.key = key;
+    item.count = static_cast<std::uint32_t>(count);
+    KeyScript& script = segments_.back().script;
+    script.items.push_back(item);
+    script.keystrokes += count;
     return *this;
 }
 
 ScriptedHost& ScriptedHost::Do(std::function<void()> code) {
-    codes_.push_back(std::move(code));
-    steps_.push_back(Step{{}, true});
+    segments_.push_back(Segment{{}, 0, true, std::move(code)});
     return *this;
 }
 
 void ScriptedHost::Clear() {
-    steps_.clear();
-    groupKeys_.clear();
-    paths_.clear();
-    codes_.clear();
+    segments_.clear();
     typed_ = 0;
+}
+
+bool ScriptedHost::ScriptDone() const {
+    for (const Segment& segment : segments_)
+        if (!segment.Done()) return false;
+    return true;
 }
 
 std::size_t ScriptedHost::KeystrokesLeft() const {
     std::size_t left = 0;
-    for (const Step& step : steps_) {
-        if (step.code) continue;
-        if (step.item.kind == ScriptItem::Kind::Key || step.item.kind == ScriptItem::Kind::Group)
-            left += step.item.count;
+    for (const Segment& segment : segments_) {
+        if (segment.isCode) continue;
+        for (std::size_t i = segment.next; i < segment.script.items.size(); ++i) {
+            const ScriptItem& item = segment.script.items[i];
+            if (item.kind == ScriptItem::Kind::Key || item.kind == ScriptItem::Kind::Group) left += item.count;
+        }
     }
     return left - static_cast<std::size_t>(typed_);
 }
@@ -62,41 +61,43 @@ std::size_t ScriptedHost::KeystrokesLeft() const {
 void ScriptedHost::Idle() {
     if (atEveryWait_) atEveryWait_();
     // Directives first: they see the screen as the program left it for this wait.
-    while (!steps_.empty() && !steps_.front().code) {
-        const ScriptItem& item = steps_.front().item;
+    while (!segments_.empty() && !segments_.front().isCode) {
+        Segment& segment = segments_.front();
+        if (segment.Done()) {
+            segments_.pop_front();
+            continue;
+        }
+        const ScriptItem& item = segment.script.items[segment.next];
         if (item.kind == ScriptItem::Kind::Shot) {
-            WriteScreenshot(paths_[item.at]);
+            WriteScreenshot(segment.script.Path(item));
         } else if (item.kind == ScriptItem::Kind::Dump) {
-            WriteTextDump(paths_[item.at]);
-        } else if (item.kind == ScriptItem::Kind::Key && item.count == 0) {
-            // nothing to type
-        } else {
+            WriteTextDump(segment.script.Path(item));
+        } else if (!(item.kind == ScriptItem::Kind::Key && item.count == 0)) {
             break;
         }
-        steps_.pop_front();
+        ++segment.next;
     }
     if (!platform::keyboard::BufferEmpty()) return;
-    if (steps_.empty()) platform::process::EndRun(platform::process::EndKind::Keys);
+    if (segments_.empty()) platform::process::EndRun(platform::process::EndKind::Keys);
 
-    const Step& step = steps_.front();
-    if (step.code) {
+    Segment& segment = segments_.front();
+    if (segment.isCode) {
         // The step may add to the script: it leaves it first.
-        const std::function<void()> code = std::move(codes_.front());
-        codes_.pop_front();
-        steps_.pop_front();
-        code();
+        const std::function<void()> code = std::move(segment.code);
+        segments_.pop_front();
+        if (code) code();
         return;
     }
-    const ScriptItem& item = step.item;
+    const ScriptItem& item = segment.script.items[segment.next];
     if (item.kind == ScriptItem::Kind::Group) {
-        for (std::uint32_t i = 0; i < item.count; ++i) platform::keyboard::Type(groupKeys_[item.at + i]);
-        steps_.pop_front();
+        for (const Keystroke& key : segment.script.Group(item)) platform::keyboard::Type(key);
+        ++segment.next;
         return;
     }
     platform::keyboard::Type(item.key);
     if (++typed_ >= static_cast<long>(item.count)) {
         typed_ = 0;
-        steps_.pop_front();
+        ++segment.next;
     }
 }
 

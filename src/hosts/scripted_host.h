@@ -16,7 +16,6 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,7 +48,7 @@ public:
     void PlacePointer(const platform::PointerState& pointer) { pointer_ = pointer; }
 
     // Every step of the script has been carried out.
-    bool ScriptDone() const { return steps_.empty(); }
+    bool ScriptDone() const;
     // Keystrokes of the script not typed yet.
     std::size_t KeystrokesLeft() const;
 
@@ -58,16 +57,17 @@ public:
     bool ReadPointer(platform::PointerState& state) override;
 
 private:
-    // What is left, in a few bytes a keystroke: the items of the scripts
-    // (their group keys and paths kept beside them), and the steps of code.
-    struct Step {
-        ScriptItem item;      // a keystroke (repeated), a group, {shot} or {dump}
-        bool code = false;    // or the next of codes_
+    // What is left, in the script's own few bytes a keystroke: key scripts
+    // as they were parsed (each with the item that comes next), and steps of
+    // code between them.
+    struct Segment {
+        KeyScript script;
+        std::size_t next = 0;         // the item of `script` that comes next
+        bool isCode = false;
+        std::function<void()> code;   // a step of code
+        bool Done() const { return !isCode && next >= script.items.size(); }
     };
-    std::deque<Step> steps_;
-    std::vector<Keystroke> groupKeys_;
-    std::vector<std::string> paths_;
-    std::deque<std::function<void()>> codes_;
+    std::deque<Segment> segments_;
     long typed_ = 0;   // keystrokes of a repeated key already typed
     std::function<void()> atEveryWait_, atEveryTone_;
     std::optional<platform::PointerState> pointer_;
