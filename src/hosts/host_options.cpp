@@ -1,10 +1,12 @@
 #include "hosts/host_options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstring>
 #include <string_view>
 
 #include "hosts/key_script.h"
@@ -33,6 +35,9 @@ constexpr OptionInfo kOptions[] = {
     {"--name", Takes::Value},         {"--print", Takes::Value},
     {"--report", Takes::Value},
 };
+
+const std::string kHelpOption = "--help";
+const std::string kVersionOption = "--version";
 
 const OptionInfo* FindOption(std::string_view name) {
     for (const OptionInfo& info : kOptions) {
@@ -111,16 +116,56 @@ bool ParseClock(std::string_view s, platform::clock::DateTime& t, std::string& f
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& contents) {
-    // A folder opens like a file on Linux but has nothing to read.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return false;
-    contents = text.str();
+// Up to kMaxScriptBytes of script text from a regular file, or from standard
+// input for "-".  False with the fault.
+bool ReadKeysFile(const std::string& path, std::string& contents, std::string& fault) {
+    const bool standardInput = path == "-";
+    int fd = 0;
+    if (!standardInput) {
+        // Anything but a regular file could keep the run waiting or reading
+        // for ever (a FIFO, a device): it is not opened at all.
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) {
+            fault = "cannot read " + Shown(path) + ": " + std::strerror(errno);
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            fault = Shown(path) + " is not a regular file";
+            return false;
+        }
+        fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            fault = "cannot read " + Shown(path) + ": " + std::strerror(fd < 0 ? errno : EINVAL);
+            if (fd >= 0) close(fd);
+            return false;
+        }
+    }
+    const std::string shown = standardInput ? "standard input" : Shown(path);
+    std::string text;
+    char buffer[64 * 1024];
+    bool tooLong = false;
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            fault = "cannot read " + shown + ": " + std::strerror(errno);
+            if (!standardInput) close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kMaxScriptBytes) {
+            tooLong = true;
+            break;
+        }
+    }
+    if (!standardInput) close(fd);
+    if (tooLong) {
+        fault = shown + " holds more than " + std::to_string(kMaxScriptBytes / 1024 / 1024) +
+                " MiB of script text";
+        return false;
+    }
+    contents = std::move(text);
     return true;
 }
 
@@ -129,9 +174,20 @@ bool ReadFile(const std::string& path, std::string& contents) {
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
     Options result;
     bool gotName = false, gotPrint = false, gotReport = false;
+    bool optionsEnded = false;
+    KeyScript scripts;   // every script so far, for the keystrokes in all
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
+        const std::string& given = args[i];
+        if (!optionsEnded && given == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // The two short forms.
+        const std::string& arg = optionsEnded ? given
+                                 : given == "-h" ? kHelpOption
+                                 : given == "-V" ? kVersionOption
+                                                 : given;
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
             result.parameters.push_back(arg);
             continue;
         }
@@ -171,18 +227,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         if (option == "--headless") {
             result.headless = true;
         } else if (option == "--keys") {
-            KeyScript check;
             std::string fault;
-            if (!ParseKeyScript(v, check, fault)) {
+            if (!ParseKeyScript(v, scripts, fault)) {
                 error = "--keys: " + fault;
                 return false;
             }
             result.keyScripts.push_back(v);
         } else if (option == "--keys-file") {
             if (!needPath()) return false;
-            std::string contents;
-            if (!ReadFile(v, contents)) {
-                error = "--keys-file: cannot read " + Shown(v);
+            std::string contents, fault;
+            if (!ReadKeysFile(v, contents, fault)) {
+                error = "--keys-file: " + fault;
                 return false;
             }
             // A byte-order mark from the editor is no part of the script.
@@ -192,10 +247,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             // writes {LF}.
             if (contents.ends_with("\r\n")) contents.resize(contents.size() - 2);
             else if (contents.ends_with("\n")) contents.pop_back();
-            KeyScript check;
-            std::string fault;
-            if (!ParseKeyScript(contents, check, fault)) {
-                error = "--keys-file " + Shown(v) + ": " + fault;
+            if (!ParseKeyScript(contents, scripts, fault)) {
+                error = "--keys-file " + (v == "-" ? std::string("-") : Shown(v)) + ": " + fault;
                 return false;
             }
             result.keyScripts.push_back(std::move(contents));
@@ -277,21 +330,23 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 }
 
 std::string HelpText() {
-    return "Usage: kurvix [HOST OPTIONS] [FILE] [M]\n"
+    return "Usage: kurvix [HOST OPTIONS] [--] [FILE] [M]\n"
            "       kurvix --render OUT.png [--name TEXT] [--print PATH] [--report PATH]\n"
-           "              [HOST OPTIONS] [FILE]\n"
+           "              [HOST OPTIONS] [--] [FILE]\n"
            "\n"
            "Kurvix plots y = f(X) on an emulated 640 x 480 VGA screen.  FILE is a settings\n"
-           "file (default KURVIX.FX); M uses the mouse.\n"
+           "file (a regular file; default KURVIX.FX); M uses the mouse.\n"
            "\n"
            "Host options:\n"
            "  --headless               no window and no sound; the screen lives in memory\n"
            "  --keys TEXT              a key script (may be given several times)\n"
-           "  --keys-file PATH         a key script read from a UTF-8 file\n"
+           "  --keys-file PATH         a key script read from a UTF-8 file (a regular file,\n"
+           "                           or - for standard input; at most 1 MiB)\n"
            "  --screenshot PATH        when the run ends, write the screen as a PNG\n"
            "  --text-dump PATH         when the run ends, write the console's text grid\n"
            "  --printer PATH           where the printer's bytes go (default KURVIX.PRN;\n"
-           "                           a path ending in .png renders them at 180 dpi)\n"
+           "                           a path ending in .png renders them at 180 dpi,\n"
+           "                           one image per 11-inch page: PATH, PATH-2.png, ...)\n"
            "  --clock 'YYYY-MM-DD HH:MM'  the date and time the program reads\n"
            "  --trace PATH             a line per beep, and how the run ended\n"
            "  --mouse-buttons N|none   buttons the mouse driver reports (default 2)\n"
@@ -299,7 +354,10 @@ std::string HelpText() {
            "  --scale N                window size factor (1 to 8)\n"
            "  --fullscreen             full screen window\n"
            "  --mute                   no sound\n"
-           "  --help, --version        print and exit\n"
+           "  -h, --help               print this and exit\n"
+           "  -V, --version            print the version and exit\n"
+           "  --                       the end of the host options: what follows is FILE and\n"
+           "                           the program's parameters, even when they begin with -\n"
            "\n"
            "Batch rendering:\n"
            "  --render OUT.png         draw the settings and write the page as a PNG\n"
@@ -309,11 +367,19 @@ std::string HelpText() {
            "\n"
            "Key scripts: characters are typed as they stand; {Enter} {LF} {Esc} {Bksp}\n"
            "{Tab} {Up} {Down} {Left} {Right} {Del} {Ctrl-A}..{Ctrl-Z} {xHH} {ext HH} {{\n"
-           "{NAME*N} {group}..{/group} {shot PATH} {dump PATH}.\n"
+           "{NAME*N} {group}..{/group} {shot PATH} {dump PATH}.  All the scripts of a run\n"
+           "together type at most 1000000 keystrokes.\n"
            "\n"
-           "Exit status: 0 quit or keys ran out, 1 the program ended on its error message,\n"
-           "2 bad host options or key script; with --render 0 the curve was drawn to its\n"
-           "end, 1 start-up ended on an error message, 3 the Draw stopped on its message.\n";
+           "Outputs never destroy anything: a file is written beside its target and put\n"
+           "in its place when complete; a symbolic link is written through; a device or\n"
+           "FIFO is written directly (a FIFO with no reader is an error at once).\n"
+           "\n"
+           "Exit status: 0 quit or keys ran out, 1 the program ended on its error message\n"
+           "(headless and batch runs copy it to standard error) or the window's display was\n"
+           "lost, 2 bad host options or key script; with --render 0 the curve was drawn to\n"
+           "its end, 1 start-up ended on an error message, 3 the Draw stopped on its\n"
+           "message; 4, whatever else happened, when an output named on the command line or\n"
+           "by {shot}/{dump} (also the printer's) could not be written completely.\n";
 }
 
 std::string VersionText(std::string_view programVersion) {

@@ -1,5 +1,6 @@
 #include "hosts/key_script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -126,22 +127,59 @@ bool KeyByName(std::string_view name, std::string_view brace, Keystroke& key, st
     return false;
 }
 
-struct Parser {
-    std::vector<ScriptItem> items;
-    bool inGroup = false;
-    std::vector<Keystroke> group;
+std::string TooManyKeystrokes() {
+    return "more than " + std::to_string(kMaxKeystrokes) + " keystrokes in all";
+}
 
-    void Type(const Keystroke& key, long count) {
-        if (count <= 0) return;
+// Parses into the script itself; a fault takes back what this script added.
+struct Parser {
+    explicit Parser(KeyScript& script)
+        : script(script),
+          items(script.items.size()),
+          groupKeys(script.groupKeys.size()),
+          paths(script.paths.size()),
+          keystrokes(script.keystrokes) {}
+
+    void TakeBack() {
+        script.items.resize(items);
+        script.groupKeys.resize(groupKeys);
+        script.paths.resize(paths);
+        script.keystrokes = keystrokes;
+    }
+
+    KeyScript& script;
+    // What the script held before this one.
+    const std::size_t items, groupKeys, paths;
+    const long keystrokes;
+    bool inGroup = false;
+    std::size_t groupStart = 0;
+
+    bool Type(const Keystroke& key, long count, std::string& error) {
+        if (count <= 0) return true;
+        if (script.keystrokes + count > kMaxKeystrokes) {
+            error = TooManyKeystrokes();
+            return false;
+        }
+        script.keystrokes += count;
         if (inGroup) {
-            group.insert(group.end(), static_cast<std::size_t>(count), key);
-            return;
+            script.groupKeys.insert(script.groupKeys.end(), static_cast<std::size_t>(count), key);
+            return true;
+        }
+        // The same key again is the same item, typed once more (within this
+        // script, so that a fault can take it back).
+        if (script.items.size() > items) {
+            ScriptItem& last = script.items.back();
+            if (last.kind == ScriptItem::Kind::Key && last.key == key) {
+                last.count += static_cast<std::uint32_t>(count);
+                return true;
+            }
         }
         ScriptItem item;
         item.kind = ScriptItem::Kind::Key;
         item.key = key;
-        item.count = count;
-        items.push_back(std::move(item));
+        item.count = static_cast<std::uint32_t>(count);
+        script.items.push_back(item);
+        return true;
     }
 
     // The contents of one brace (without the braces).
@@ -152,7 +190,7 @@ struct Parser {
                 return false;
             }
             inGroup = true;
-            group.clear();
+            groupStart = script.groupKeys.size();
             return true;
         }
         if (EqualsNoCase(brace, "/group")) {
@@ -161,13 +199,13 @@ struct Parser {
                 return false;
             }
             inGroup = false;
-            if (!group.empty()) {
+            if (script.groupKeys.size() > groupStart) {
                 ScriptItem item;
                 item.kind = ScriptItem::Kind::Group;
-                item.group = std::move(group);
-                items.push_back(std::move(item));
+                item.count = static_cast<std::uint32_t>(script.groupKeys.size() - groupStart);
+                item.at = static_cast<std::uint32_t>(groupStart);
+                script.items.push_back(item);
             }
-            group.clear();
             return true;
         }
         const bool shot = StartsWithNoCase(brace, "shot") &&
@@ -187,8 +225,9 @@ struct Parser {
             }
             ScriptItem item;
             item.kind = shot ? ScriptItem::Kind::Shot : ScriptItem::Kind::Dump;
-            item.path = std::string(path);
-            items.push_back(std::move(item));
+            item.at = static_cast<std::uint32_t>(script.paths.size());
+            script.paths.emplace_back(path);
+            script.items.push_back(item);
             return true;
         }
 
@@ -218,44 +257,49 @@ struct Parser {
         }
         Keystroke key;
         if (!KeyByName(name, brace, key, error)) return false;
-        if (inGroup && group.size() + static_cast<std::size_t>(count) > static_cast<std::size_t>(kMaxRepeat)) {
-            error = "group too long at {" + Shown(brace) + "}";
-            return false;
-        }
-        Type(key, count);
-        return true;
+        return Type(key, count, error);
     }
 
     // Text outside braces, from byte `offset` of the script on: each
     // character typed as it stands.
     bool Text(std::string_view text, std::size_t offset, std::string& error) {
+        // A piece at a time, cut between characters, so that a long text
+        // needs no list of all its keystrokes on the way.
+        constexpr std::size_t kPiece = 4096;
         std::vector<Keystroke> keys;
-        const std::optional<UntypableText> fault = AppendTextKeystrokes(text, Untypable::Refuse, keys);
-        if (fault && fault->notUtf8) {
-            error = "invalid UTF-8 at byte " + std::to_string(offset + fault->offset + 1);
-            return false;
+        while (!text.empty()) {
+            std::size_t n = std::min(kPiece, text.size());
+            while (n < text.size() && (static_cast<std::uint8_t>(text[n]) & 0xC0) == 0x80) ++n;
+            keys.clear();
+            const std::optional<UntypableText> fault =
+                AppendTextKeystrokes(text.substr(0, n), Untypable::Refuse, keys);
+            if (fault && fault->notUtf8) {
+                error = "invalid UTF-8 at byte " + std::to_string(offset + fault->offset + 1);
+                return false;
+            }
+            if (fault) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(fault->codePoint));
+                error = std::string("character ") + code + " has no Shift-JIS form";
+                return false;
+            }
+            for (const Keystroke& key : keys)
+                if (!Type(key, 1, error)) return false;
+            text.remove_prefix(n);
+            offset += n;
         }
-        if (fault) {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(fault->codePoint));
-            error = std::string("character ") + code + " has no Shift-JIS form";
-            return false;
-        }
-        for (const Keystroke& key : keys) Type(key, 1);
         return true;
     }
 };
 
-}  // namespace
-
-bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error) {
-    Parser parser;
+// The script's text, item by item, into the parser.
+bool ParseInto(Parser& parser, std::string_view utf8, std::string& error) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::string_view rest = utf8.substr(i);
         if (rest[0] == '{') {
             if (rest.size() >= 2 && rest[1] == '{') {
-                parser.Type(Keystroke::Of('{'), 1);
+                if (!parser.Type(Keystroke::Of('{'), 1, error)) return false;
                 i += 2;
                 continue;
             }
@@ -279,7 +323,17 @@ bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error
         error = "{group} without {/group}";
         return false;
     }
-    for (ScriptItem& item : parser.items) script.items.push_back(std::move(item));
+    return true;
+}
+
+}  // namespace
+
+bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error) {
+    Parser parser(script);
+    if (!ParseInto(parser, utf8, error)) {
+        parser.TakeBack();
+        return false;
+    }
     return true;
 }
 

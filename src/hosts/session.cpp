@@ -1,14 +1,15 @@
 #include "hosts/session.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/console.h"
+#include "hosts/output_file.h"
 #include "hosts/png_file.h"
 #include "hosts/printer_sinks.h"
+#include "platform/dos_process.h"
 #include "platform/printer.h"
 #include "platform/trace.h"
 #include "platform/observer.h"
@@ -22,30 +23,29 @@ struct SessionState {
 };
 SessionState session;
 
-bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    out.flush();
-    return static_cast<bool>(out);
-}
-
-void Complain(const char* what, const std::string& path) {
-    std::fprintf(stderr, "kurvix: cannot write the %s %s\n", what, path.c_str());
-}
-
 }  // namespace
 
-bool WriteScreenshot(const std::string& path) {
-    if (WritePagePng(path)) return true;
-    Complain("screenshot", path);
-    return false;
+bool WriteScreenshot(const std::string& path, const char* what) {
+    return WriteOutput(path, what, [](OutputFile& out) { return WritePagePng(out); });
 }
 
-bool WriteTextDump(const std::string& path) {
-    if (WriteTextFile(path, platform::console::TextDump())) return true;
-    Complain("text dump", path);
-    return false;
+bool WriteTextDump(const std::string& path, const char* what) {
+    return WriteOutputText(path, what, platform::console::TextDump());
+}
+
+std::string ErrorMessageLine(const std::string& message) {
+    std::string line = "kurvix: ";
+    for (char c : message) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            line += hex;
+        } else {
+            line += c;
+        }
+    }
+    return line + "\n";
 }
 
 namespace {
@@ -53,6 +53,10 @@ namespace {
 // The machine reset for a run with these options and host.  The printer sink
 // is kept until the next run.
 void PrepareMachine(const Options& options, platform::Host* host) {
+    // The sink of the last run is done with before the new one opens the file.
+    platform::printer::SetSink(nullptr);
+    session.printerSink.reset();
+    ResetLostOutputs();
     std::unique_ptr<platform::printer::Sink> sink = MakePrinterSink(options.printerPath);
     platform::MachineConfig config;
     config.parameters = options.parameters;
@@ -62,8 +66,7 @@ void PrepareMachine(const Options& options, platform::Host* host) {
     config.host = host;
     config.printerSink = sink.get();
     platform::ResetMachine(config);
-    // The machine now holds the new sink; the one of the last run can go.
-    std::swap(session.printerSink, sink);
+    session.printerSink = std::move(sink);
 }
 
 // The run's files, at its end.
@@ -78,20 +81,26 @@ void WriteOutputs(const Options& options) {
             text += line;
             text += '\n';
         }
-        if (!WriteTextFile(options.tracePath, text)) Complain("trace", options.tracePath);
+        WriteOutputText(options.tracePath, "trace", text);
     }
 }
 
 }  // namespace
 
 platform::RunResult RunSession(const Options& options, platform::Host& host, ProgramEntry entry,
-                               platform::observer::Listener* observer) {
+                               platform::observer::Listener* observer, ErrorMessageCopy copy) {
     PrepareMachine(options, &host);
     platform::observer::SetListener(observer);
-    const platform::RunResult result = platform::RunProgram(entry);
+    platform::RunResult result = platform::RunProgram(entry);
     platform::observer::SetListener(nullptr);
+    if (copy == ErrorMessageCopy::StandardError && result.kind == platform::process::EndKind::Error &&
+        !platform::process::ErrorMessage().empty()) {
+        std::fputs(ErrorMessageLine(platform::process::ErrorMessage()).c_str(), stderr);
+        std::fflush(stderr);
+    }
     WriteOutputs(options);
     platform::SetHost(nullptr);
+    result.status = StatusWithOutputs(result.status);
     return result;
 }
 
