@@ -34,9 +34,28 @@ bool WriteTextDump(const std::string& path, const char* what) {
 }
 
 std::string ErrorMessageLine(const std::string& message) {
+    // The message as one readable line: the program's name and version that
+    // open some of its messages ("Kurvix Ver2.4   ...") are left to the
+    // "kurvix: " in front, runs of blanks become one, control bytes are shown
+    // escaped.
+    std::string_view text = message;
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.substr(0, 7) == "Kurvix ") {
+        const std::size_t end = text.find(' ', 7);
+        if (end != std::string_view::npos && end > 7 && end + 1 < text.size() && text[end + 1] == ' ') {
+            text.remove_prefix(end);
+        }
+    }
     std::string line = "kurvix: ";
-    for (char c : message) {
+    bool blank = true;   // no blank right after "kurvix: " or at the start
+    for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
+        if (c == ' ') {
+            if (!blank) line += ' ';
+            blank = true;
+            continue;
+        }
+        blank = false;
         if (b < 0x20 || b == 0x7F) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", b);
@@ -45,6 +64,7 @@ std::string ErrorMessageLine(const std::string& message) {
             line += c;
         }
     }
+    while (line.size() > 8 && line.back() == ' ') line.pop_back();
     return line + "\n";
 }
 

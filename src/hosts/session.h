@@ -35,8 +35,9 @@ platform::RunResult RunSession(const Options& options, platform::Host& host, Pro
 bool WriteScreenshot(const std::string& path, const char* what = "screenshot");
 bool WriteTextDump(const std::string& path, const char* what = "text dump");
 
-// The program's error message as a line for standard error (control
-// characters escaped): "kurvix: " and the message.
+// The program's error message as a line for standard error: "kurvix: " and
+// the message, without the program's name and version that open some of its
+// messages, runs of blanks made one, control characters escaped.
 std::string ErrorMessageLine(const std::string& message);
 
 }  // namespace hosts

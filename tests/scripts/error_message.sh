@@ -1,7 +1,8 @@
 #!/bin/bash
 # When the program ends on one of its own error messages, a headless or batch
 # run writes that message to standard error (UTF-8, one line, "kurvix: " and
-# the line the screen shows) and exits 1; a run that ends otherwise says
+# the line the screen shows, without the program's name and version and with
+# runs of blanks made one) and exits 1; a run that ends otherwise says
 # nothing there.
 set -u
 kurvix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -21,12 +22,12 @@ check() {   # check MESSAGE ARGS...
 }
 
 printf 'Sin(X)\r\n1 0 1 "a"\r\n' > short.fx
-check 'Kurvix Ver2.4   指定ファイル:nosuch.fx  オープンエラー' --headless nosuch.fx
-check 'Kurvix Ver2.4   指定ファイル:nosuch.fx  オープンエラー' --render o.png nosuch.fx
-check 'Kurvix Ver2.4   short.fx リードエラー' --headless short.fx
+check '指定ファイル:nosuch.fx オープンエラー' --headless nosuch.fx
+check '指定ファイル:nosuch.fx オープンエラー' --render o.png nosuch.fx
+check 'short.fx リードエラー' --headless short.fx
 check 'VideoMode 18 が使えない' --headless --refuse-video-mode
 check 'VideoMode 18 が使えない' --render o.png --refuse-video-mode
-check 'Mouse Type:     3  no mouse driver!    hit any key' --headless --mouse-buttons 3 M
+check 'Mouse Type: 3 no mouse driver! hit any key' --headless --mouse-buttons 3 M
 # The message waits for a key; a key typed there ends the run all the same.
 check 'VideoMode 18 が使えない' --headless --refuse-video-mode --keys 'x'
 

@@ -37,5 +37,5 @@ rm -f ./-h
 "$kurvix" --headless -- -h >out.txt 2>err.txt
 status=$?
 [ "$status" -eq 1 ] || fail "-- -h without the file: exit status $status"
-grep -qF '指定ファイル:-h  オープンエラー' err.txt || fail "-- -h without the file: $(cat err.txt)"
+grep -qF 'kurvix: 指定ファイル:-h オープンエラー' err.txt || fail "-- -h without the file: $(cat err.txt)"
 exit 0

@@ -72,7 +72,7 @@ grep -qF 'missing/a\nkurvix: forged' err.txt || fail "a path with a line feed: $
 
 # Status 4 goes before 1 and 3; the messages say what else happened.
 expect 4 "an error end and a lost output" --headless --screenshot missing/s.png nosuch.fx
-grep -qF 'kurvix: Kurvix Ver2.4   指定ファイル:nosuch.fx  オープンエラー' err.txt ||
+grep -qF 'kurvix: 指定ファイル:nosuch.fx オープンエラー' err.txt ||
     fail "an error end and a lost output: no program message: $(cat err.txt)"
 lost "an error end and a lost output" "missing/s.png"
 expect 4 "a refused Draw and a lost report" --render o.png --report missing/r.txt bad.fx
@@ -111,7 +111,7 @@ expect 4 "a printer FIFO with no reader" --headless --printer lp.fifo --keys "$d
 lost "a printer FIFO with no reader" "printer output lp.fifo: no reader"
 [ -p lp.fifo ] || fail "the printer FIFO is gone"
 expect 1 "a FIFO as the settings file" --headless in.fx
-grep -qF 'kurvix: Kurvix Ver2.4   指定ファイル:in.fx  オープンエラー' err.txt ||
+grep -qF 'kurvix: 指定ファイル:in.fx オープンエラー' err.txt ||
     fail "a FIFO as the settings file: $(cat err.txt)"
 expect 4 "a screenshot FIFO with no reader" --headless --screenshot lp.fifo
 lost "a screenshot FIFO with no reader" "screenshot lp.fifo: no reader"
