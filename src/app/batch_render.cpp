@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/host_interface.h"
+#include "hosts/messages.h"
 #include "hosts/session.h"
 #include "hosts/text_keystrokes.h"
 #include "platform/keyboard.h"
@@ -223,7 +224,7 @@ int RunBatch(const Options& options) {
                     (key.kind != Keystroke::Kind::DoubleByte || printableByte(key.second));
     }
     if (!printable) {
-        std::fprintf(stderr, "kurvix: --name: the Name must be printable text with a Shift-JIS form\n");
+        std::fprintf(stderr, "kurvix: %s\n", hosts::Tr("--name: the Name must be printable text with a Shift-JIS form"));
         return 2;
     }
     Options run = options;
@@ -232,7 +233,7 @@ int RunBatch(const Options& options) {
     BatchHost host(run, std::move(keys));
     const platform::RunResult result = hosts::RunSession(run, host, shell::Main, &host);
     if (!options.reportPath.empty() && !host.WriteReport(options.reportPath)) {
-        std::fprintf(stderr, "kurvix: cannot write the report %s\n", options.reportPath.c_str());
+        std::fprintf(stderr, "kurvix: %s\n", hosts::Format(hosts::Tr("cannot write the report %s"), {options.reportPath}).c_str());
     }
     if (result.kind == platform::process::EndKind::Error) return 1;
     if (host.ScreenshotFailed()) return 1;

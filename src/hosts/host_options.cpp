@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "hosts/key_script.h"
+#include "hosts/messages.h"
 #include "platform/mouse.h"
 
 namespace hosts {
@@ -86,26 +87,26 @@ bool ParseClock(std::string_view s, platform::clock::DateTime& t, std::string& f
         !Digits(s.substr(0, 4), t.year) || !Digits(s.substr(5, 2), t.month) ||
         !Digits(s.substr(8, 2), t.day) || !Digits(s.substr(11, 2), t.hour) ||
         !Digits(s.substr(14, 2), t.minute)) {
-        fault = "expected 'YYYY-MM-DD HH:MM'";
+        fault = Tr("expected 'YYYY-MM-DD HH:MM'");
         return false;
     }
     t.second = 0;
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (t.year < 1980 || t.year > 2099) {
-        fault = "the year must be 1980 to 2099";
+        fault = Tr("the year must be 1980 to 2099");
         return false;
     }
     if (t.month < 1 || t.month > 12) {
-        fault = "no such month";
+        fault = Tr("no such month");
         return false;
     }
     const int days = kDays[t.month - 1] + (t.month == 2 && LeapYear(t.year) ? 1 : 0);
     if (t.day < 1 || t.day > days) {
-        fault = "no such day";
+        fault = Tr("no such day");
         return false;
     }
     if (t.hour > 23 || t.minute > 59) {
-        fault = "no such time";
+        fault = Tr("no such time");
         return false;
     }
     return true;
@@ -145,18 +146,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         }
         const OptionInfo* info = FindOption(name);
         if (info == nullptr) {
-            error = "unknown option " + Shown(arg) + " (see --help)";
+            error = Format(Tr("unknown option %s (see --help)"), {Shown(arg)});
             return false;
         }
         const std::string option(name);
         if (info->takes == Takes::Nothing) {
             if (value) {
-                error = "option " + option + " takes no value";
+                error = Format(Tr("option %s takes no value"), {option});
                 return false;
             }
         } else if (!value) {
             if (i + 1 >= args.size()) {
-                error = "option " + option + " needs a value";
+                error = Format(Tr("option %s needs a value"), {option});
                 return false;
             }
             value = args[++i];
@@ -164,7 +165,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         const std::string v = value.value_or("");
         const auto needPath = [&]() {
             if (!v.empty()) return true;
-            error = "option " + option + " needs a path, not an empty text";
+            error = Format(Tr("option %s needs a path, not an empty text"), {option});
             return false;
         };
 
@@ -182,7 +183,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             if (!needPath()) return false;
             std::string contents;
             if (!ReadFile(v, contents)) {
-                error = "--keys-file: cannot read " + Shown(v);
+                error = Format(Tr("--keys-file: cannot read %s"), {Shown(v)});
                 return false;
             }
             // A byte-order mark from the editor is no part of the script.
@@ -212,7 +213,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             platform::clock::DateTime t{};
             std::string fault;
             if (!ParseClock(v, t, fault)) {
-                error = "--clock: bad date and time '" + Shown(v) + "': " + fault;
+                error = Format(Tr("--clock: bad date and time '%s': %s"), {Shown(v), fault});
                 return false;
             }
             result.clock = t;
@@ -226,7 +227,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             } else if (ParseInt(v, -32768, 32767, n)) {
                 result.mouseButtons = static_cast<int>(n);
             } else {
-                error = "--mouse-buttons: bad value '" + Shown(v) + "' (a number or none)";
+                error = Format(Tr("--mouse-buttons: bad value '%s' (a number or none)"), {Shown(v)});
                 return false;
             }
         } else if (option == "--refuse-video-mode") {
@@ -234,7 +235,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         } else if (option == "--scale") {
             long n = 0;
             if (!ParseInt(v, 1, 8, n)) {
-                error = "--scale: bad value '" + Shown(v) + "' (a whole number from 1 to 8)";
+                error = Format(Tr("--scale: bad value '%s' (a whole number from 1 to 8)"), {Shown(v)});
                 return false;
             }
             result.scale = static_cast<int>(n);
@@ -265,55 +266,97 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     if (result.renderPath.empty()) {
         const char* lone = gotName ? "--name" : gotPrint ? "--print" : gotReport ? "--report" : nullptr;
         if (lone != nullptr) {
-            error = std::string("option ") + lone + " belongs to --render";
+            error = Format(Tr("option %s belongs to --render"), {lone});
             return false;
         }
     } else if (!result.keyScripts.empty()) {
-        error = "--render works the program itself: it cannot be used with --keys or --keys-file";
+        error = Tr("--render works the program itself: it cannot be used with --keys or --keys-file");
         return false;
     }
     options = std::move(result);
     return true;
 }
 
+namespace {
+
+// One line of --help's option lists: the option as typed and what it does (a
+// line feed in the text goes on in the text's column).
+struct HelpRow {
+    const char* option;
+    const char* text;
+};
+
+constexpr HelpRow kHostOptionHelp[] = {
+    {"--headless", TrMark("no window and no sound; the screen lives in memory")},
+    {"--keys TEXT", TrMark("a key script (may be given several times)")},
+    {"--keys-file PATH", TrMark("a key script read from a UTF-8 file")},
+    {"--screenshot PATH", TrMark("when the run ends, write the screen as a PNG")},
+    {"--text-dump PATH", TrMark("when the run ends, write the console's text grid")},
+    {"--printer PATH", TrMark("where the printer's bytes go (default KURVIX.PRN;\n"
+                              "a path ending in .png renders them at 180 dpi)")},
+    {"--clock 'YYYY-MM-DD HH:MM'", TrMark("the date and time the program reads")},
+    {"--trace PATH", TrMark("a line per beep, and how the run ended")},
+    {"--mouse-buttons N|none", TrMark("buttons the mouse driver reports (default 2)")},
+    {"--refuse-video-mode", TrMark("the graphics library refuses video mode 18")},
+    {"--scale N", TrMark("window size factor (1 to 8)")},
+    {"--fullscreen", TrMark("full screen window")},
+    {"--mute", TrMark("no sound")},
+    {"--help, --version", TrMark("print and exit")},
+};
+
+constexpr HelpRow kBatchOptionHelp[] = {
+    {"--render OUT.png", TrMark("draw the settings and write the page as a PNG")},
+    {"--name TEXT", TrMark("the Name typed before Draw")},
+    {"--print PATH", TrMark("a HardCopy into PATH after the Draw")},
+    {"--report PATH", TrMark("a text report of the Draw")},
+};
+
+// The rows with their texts in one column.
+template <std::size_t N>
+std::string HelpRows(const HelpRow (&rows)[N]) {
+    constexpr std::size_t kColumn = 27;
+    std::string out;
+    for (const HelpRow& row : rows) {
+        std::string line = std::string("  ") + row.option;
+        line += line.size() + 2 <= kColumn ? std::string(kColumn - line.size(), ' ') : std::string(2, ' ');
+        const std::string_view text = Tr(row.text);
+        std::size_t from = 0;
+        while (true) {
+            const std::size_t lf = text.find('\n', from);
+            line += text.substr(from, lf == std::string_view::npos ? std::string_view::npos : lf - from);
+            out += line + "\n";
+            if (lf == std::string_view::npos) break;
+            from = lf + 1;
+            line = std::string(kColumn, ' ');
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string HelpText() {
-    return "Usage: kurvix [HOST OPTIONS] [FILE] [M]\n"
-           "       kurvix --render OUT.png [--name TEXT] [--print PATH] [--report PATH]\n"
-           "              [HOST OPTIONS] [FILE]\n"
-           "\n"
-           "Kurvix plots y = f(X) on an emulated 640 x 480 VGA screen.  FILE is a settings\n"
-           "file (default KURVIX.FX); M uses the mouse.\n"
-           "\n"
-           "Host options:\n"
-           "  --headless               no window and no sound; the screen lives in memory\n"
-           "  --keys TEXT              a key script (may be given several times)\n"
-           "  --keys-file PATH         a key script read from a UTF-8 file\n"
-           "  --screenshot PATH        when the run ends, write the screen as a PNG\n"
-           "  --text-dump PATH         when the run ends, write the console's text grid\n"
-           "  --printer PATH           where the printer's bytes go (default KURVIX.PRN;\n"
-           "                           a path ending in .png renders them at 180 dpi)\n"
-           "  --clock 'YYYY-MM-DD HH:MM'  the date and time the program reads\n"
-           "  --trace PATH             a line per beep, and how the run ended\n"
-           "  --mouse-buttons N|none   buttons the mouse driver reports (default 2)\n"
-           "  --refuse-video-mode      the graphics library refuses video mode 18\n"
-           "  --scale N                window size factor (1 to 8)\n"
-           "  --fullscreen             full screen window\n"
-           "  --mute                   no sound\n"
-           "  --help, --version        print and exit\n"
-           "\n"
-           "Batch rendering:\n"
-           "  --render OUT.png         draw the settings and write the page as a PNG\n"
-           "  --name TEXT              the Name typed before Draw\n"
-           "  --print PATH             a HardCopy into PATH after the Draw\n"
-           "  --report PATH            a text report of the Draw\n"
-           "\n"
-           "Key scripts: characters are typed as they stand; {Enter} {LF} {Esc} {Bksp}\n"
-           "{Tab} {Up} {Down} {Left} {Right} {Del} {Ctrl-A}..{Ctrl-Z} {xHH} {ext HH} {{\n"
-           "{NAME*N} {group}..{/group} {shot PATH} {dump PATH}.\n"
-           "\n"
-           "Exit status: 0 quit or keys ran out, 1 the program ended on its error message,\n"
-           "2 bad host options or key script; with --render 0 the curve was drawn to its\n"
-           "end, 1 start-up ended on an error message, 3 the Draw stopped on its message.\n";
+    std::string out = Tr("Usage: kurvix [HOST OPTIONS] [FILE] [M]\n"
+                         "       kurvix --render OUT.png [--name TEXT] [--print PATH] [--report PATH]\n"
+                         "              [HOST OPTIONS] [FILE]\n");
+    out += "\n";
+    out += Tr("Kurvix plots y = f(X) on an emulated 640 x 480 VGA screen.  FILE is a settings\n"
+              "file (default KURVIX.FX); M uses the mouse.\n");
+    out += "\n";
+    out += Tr("Host options:\n");
+    out += HelpRows(kHostOptionHelp);
+    out += "\n";
+    out += Tr("Batch rendering:\n");
+    out += HelpRows(kBatchOptionHelp);
+    out += "\n";
+    out += Tr("Key scripts: characters are typed as they stand; {Enter} {LF} {Esc} {Bksp}\n"
+              "{Tab} {Up} {Down} {Left} {Right} {Del} {Ctrl-A}..{Ctrl-Z} {xHH} {ext HH} {{\n"
+              "{NAME*N} {group}..{/group} {shot PATH} {dump PATH}.\n");
+    out += "\n";
+    out += Tr("Exit status: 0 quit or keys ran out, 1 the program ended on its error message,\n"
+              "2 bad host options or key script; with --render 0 the curve was drawn to its\n"
+              "end, 1 start-up ended on an error message, 3 the Draw stopped on its message.\n");
+    return out;
 }
 
 std::string VersionText(std::string_view programVersion) {

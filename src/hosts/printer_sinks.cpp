@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/messages.h"
 #include "hosts/png_file.h"
 #include "hosts/virtual_printer.h"
 #include "platform/vga.h"
@@ -13,6 +14,11 @@
 namespace hosts {
 
 namespace {
+
+constexpr const char* kCannotOpen =
+    TrMark("cannot open the printer output %s: %s; the printer's bytes are dropped");
+constexpr const char* kCannotWrite =
+    TrMark("cannot write to the printer output %s: %s; the printer's bytes are dropped");
 
 bool EndsWith(const std::string& s, const char* end) {
     const std::size_t n = std::strlen(end);
@@ -34,22 +40,21 @@ public:
         if (!file_) {
             file_ = std::fopen(path_.c_str(), "wb");
             if (!file_) {
-                Fail("cannot open");
+                Fail(kCannotOpen);
                 return;
             }
         }
-        if (std::fputc(b, file_) == EOF) Fail("cannot write to");
+        if (std::fputc(b, file_) == EOF) Fail(kCannotWrite);
     }
 
     void Flush() override {
-        if (file_ && !failed_ && std::fflush(file_) != 0) Fail("cannot write to");
+        if (file_ && !failed_ && std::fflush(file_) != 0) Fail(kCannotWrite);
     }
 
 private:
     void Fail(const char* what) {
         const int error = errno;
-        std::fprintf(stderr, "kurvix: %s the printer output %s: %s; the printer's bytes are dropped\n", what,
-                     path_.c_str(), std::strerror(error));
+        std::fprintf(stderr, "kurvix: %s\n", Format(Tr(what), {path_, std::strerror(error)}).c_str());
         std::fflush(stderr);
         failed_ = true;
         if (file_) {
@@ -82,7 +87,7 @@ public:
         const std::vector<std::uint8_t> image = printer_.Image();
         if (!WriteIndexedPng(path_, printer_.Width(), printer_.Height(), image.data(), kPaper, 2) &&
             !reported_) {
-            std::fprintf(stderr, "kurvix: cannot write the printed page to %s\n", path_.c_str());
+            std::fprintf(stderr, "kurvix: %s\n", Format(Tr("cannot write the printed page to %s"), {path_}).c_str());
             std::fflush(stderr);
             reported_ = true;
         }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "hosts/messages.h"
 #include "hosts/png_file.h"
 #include "hosts/printer_sinks.h"
 #include "platform/printer.h"
@@ -31,20 +32,20 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 }
 
 void Complain(const char* what, const std::string& path) {
-    std::fprintf(stderr, "kurvix: cannot write the %s %s\n", what, path.c_str());
+    std::fprintf(stderr, "kurvix: %s\n", Format(Tr(what), {path}).c_str());
 }
 
 }  // namespace
 
 bool WriteScreenshot(const std::string& path) {
     if (WritePagePng(path)) return true;
-    Complain("screenshot", path);
+    Complain(TrMark("cannot write the screenshot %s"), path);
     return false;
 }
 
 bool WriteTextDump(const std::string& path) {
     if (WriteTextFile(path, platform::console::TextDump())) return true;
-    Complain("text dump", path);
+    Complain(TrMark("cannot write the text dump %s"), path);
     return false;
 }
 
@@ -78,7 +79,7 @@ void WriteOutputs(const Options& options) {
             text += line;
             text += '\n';
         }
-        if (!WriteTextFile(options.tracePath, text)) Complain("trace", options.tracePath);
+        if (!WriteTextFile(options.tracePath, text)) Complain(TrMark("cannot write the trace %s"), options.tracePath);
     }
 }
 
