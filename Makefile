@@ -12,8 +12,11 @@ FUZZ_TARGETS = fuzz_settings fuzz_expression fuzz_console fuzz_keys
 
 all: build
 
+# Each target installs the Debian packages that it needs (tools/install-deps.sh).
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh build
+deps-%:
+	@tools/install-deps.sh $*
 
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -21,10 +24,10 @@ build: deps
 
 test: test-plain test-asan
 
-test-plain: build
+test-plain: deps-test build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-asan: deps
+test-asan: deps-test
 	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKURVIX_SANITIZE=ON -DKURVIX_SDL=OFF -DKURVIX_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 	@cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -33,12 +36,12 @@ test-asan: deps
 run: build
 	$(BUILD)/kurvix $(ARGS)
 
-bench: deps
+bench: deps-bench
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKURVIX_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target kurvix_bench kurvix
 	@tools/bench.sh build-bench
 
-fuzz: deps
+fuzz: deps-fuzz
 	@CXX=clang++ cmake -S . -B $(FUZZDIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKURVIX_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZDIR) -j $(JOBS)
 	@for t in $(FUZZ_TARGETS); do \
