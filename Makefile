@@ -1,14 +1,18 @@
 # Kurvix: `make` builds build/kurvix, `make test` runs every test (also with
 # AddressSanitizer and UndefinedBehaviorSanitizer), `make run` starts the
 # program in a window, `make bench` runs the benchmarks, `make fuzz` the fuzzers.
+# `make install` / `make uninstall` (PREFIX, DESTDIR),
+# `make docs` (the READMEs' pictures), `make po` (the message catalogues).
 BUILD   ?= build
 ASAN    ?= build-asan
 FUZZDIR ?= build-fuzz
+PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz_settings fuzz_expression fuzz_console fuzz_keys
 
-.PHONY: all deps build test test-plain test-asan run bench fuzz clean
+.PHONY: all deps build test test-plain test-asan run bench fuzz clean \
+        install uninstall docs po
 
 all: build
 
@@ -51,6 +55,23 @@ fuzz: deps-fuzz
 	    -artifact_prefix=$(FUZZDIR)/artifacts/$$t- \
 	    $(FUZZDIR)/corpus/$${t#fuzz_} fuzz/corpus/$${t#fuzz_} || exit 1; \
 	done
+
+# The build for PREFIX (the program finds its installed files from it), then
+# cmake --install, under DESTDIR when given.  The files written are listed
+# in $(BUILD)/install_manifest.txt, which uninstall reads.
+install: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+
+docs: build
+	@cmake --build $(BUILD) --target docs
+
+po: build
+	@cmake --build $(BUILD) --target kurvix_po
 
 clean:
 	rm -rf $(BUILD) $(ASAN) build-bench $(FUZZDIR)
