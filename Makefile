@@ -1,18 +1,19 @@
 # Kurvix: `make` builds build/kurvix, `make test` runs every test (also with
 # AddressSanitizer and UndefinedBehaviorSanitizer), `make run` starts the
 # program in a window, `make bench` runs the benchmarks, `make fuzz` the fuzzers.
-# `make install` / `make uninstall` (PREFIX, DESTDIR),
+# `make install` / `make uninstall` (PREFIX, DESTDIR), `make package` (a .deb),
 # `make docs` (the READMEs' pictures), `make po` (the message catalogues).
 BUILD   ?= build
 ASAN    ?= build-asan
 FUZZDIR ?= build-fuzz
+PKGDIR  ?= build-package
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz_settings fuzz_expression fuzz_console fuzz_keys
 
 .PHONY: all deps build test test-plain test-asan run bench fuzz clean \
-        install uninstall docs po
+        install uninstall package docs po
 
 all: build
 
@@ -67,6 +68,19 @@ install: deps
 uninstall:
 	@DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
 
+# A Debian package: a build of its own for /usr with Debian's flags and no
+# tests, CPack's DEB generator, then lintian (which fails on an error).
+package: deps-package
+	@cmake -S . -B $(PKGDIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DBUILD_TESTING=OFF -DKURVIX_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)" \
+	  -DCMAKE_MODULE_LINKER_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(PKGDIR) -j $(JOBS)
+	@cd $(PKGDIR) && cpack -G DEB
+	@echo "== lintian"
+	@lintian --info $(PKGDIR)/packages/kurvix_*.deb && echo "lintian: no error"
+
 docs: build
 	@cmake --build $(BUILD) --target docs
 
@@ -74,4 +88,4 @@ po: build
 	@cmake --build $(BUILD) --target kurvix_po
 
 clean:
-	rm -rf $(BUILD) $(ASAN) build-bench $(FUZZDIR)
+	rm -rf $(BUILD) $(ASAN) build-bench $(FUZZDIR) $(PKGDIR)
