@@ -16,16 +16,14 @@ TEST(Messages, FormatFillsInOrderAndByPosition) {
     };
     const Case cases[] = {
         {"cannot write %s: %s", {"a.png", "No space"}, "cannot write a.png: No space"},
-        {"%2$s を %1$s に", {"out.png", "画面"}, "画面 を out.png に"},   // a translation's own order
+        {"%2$s を %1$s に", {"out.png", "画面"}, "画面 を out.png に"},  // a translation's own order
         {"100%% of %s", {"it"}, "100% of it"},
-        {"%s and %s", {"one"}, "one and "},        // a missing argument is nothing
+        {"%s and %s", {"one"}, "one and "},           // a missing argument is nothing
         {"%d and %x stay", {"q"}, "%d and %x stay"},  // only %s is a place
         {"ends in %", {}, "ends in %"},
         {"%1$s%1$s", {"ab"}, "abab"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(hosts::Format(c.pattern, c.args), c.want) << c.pattern;
-    }
+    for (const Case& c : cases) { EXPECT_EQ(hosts::Format(c.pattern, c.args), c.want) << c.pattern; }
 }
 
 TEST(Messages, EnglishBeforeTheCatalogueIsOpened) {
@@ -52,7 +50,7 @@ TEST(Messages, HelpTextsInOneColumn) {
         }
     }
     EXPECT_GT(rows, 0);
-    EXPECT_GT(continued, 0);   // --printer's second line
+    EXPECT_GT(continued, 0);  // --printer's second line
 }
 
 }  // namespace

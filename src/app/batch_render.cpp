@@ -224,7 +224,8 @@ int RunBatch(const Options& options) {
                     (key.kind != Keystroke::Kind::DoubleByte || printableByte(key.second));
     }
     if (!printable) {
-        std::fprintf(stderr, "kurvix: %s\n", hosts::Tr("--name: the Name must be printable text with a Shift-JIS form"));
+        std::fprintf(stderr, "kurvix: %s\n",
+                     hosts::Tr("--name: the Name must be printable text with a Shift-JIS form"));
         return 2;
     }
     Options run = options;
@@ -233,7 +234,8 @@ int RunBatch(const Options& options) {
     BatchHost host(run, std::move(keys));
     const platform::RunResult result = hosts::RunSession(run, host, shell::Main, &host);
     if (!options.reportPath.empty() && !host.WriteReport(options.reportPath)) {
-        std::fprintf(stderr, "kurvix: %s\n", hosts::Format(hosts::Tr("cannot write the report %s"), {options.reportPath}).c_str());
+        std::fprintf(stderr, "kurvix: %s\n",
+                     hosts::Format(hosts::Tr("cannot write the report %s"), {options.reportPath}).c_str());
     }
     if (result.kind == platform::process::EndKind::Error) return 1;
     if (host.ScreenshotFailed()) return 1;

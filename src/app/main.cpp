@@ -31,24 +31,26 @@ int RunWindow(const hosts::Options& options) {
         }
         void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library) {
-            std::fprintf(stderr, "kurvix: %s\n",
-                         hosts::Format(hosts::Tr("cannot load the window host (%s); run with --headless"),
-                                       {dlerror()})
-                             .c_str());
+            std::fprintf(
+                stderr, "kurvix: %s\n",
+                hosts::Format(hosts::Tr("cannot load the window host (%s); run with --headless"), {dlerror()})
+                    .c_str());
             return 1;
         }
         using Entry = int (*)(const hosts::Options*, hosts::ProgramEntry);
         auto run = reinterpret_cast<Entry>(dlsym(library, "kurvix_run_window"));
         if (!run) {
-            std::fprintf(stderr, "kurvix: %s\n",
-                         hosts::Format(hosts::Tr("%s has no window entry; run with --headless"), {path}).c_str());
+            std::fprintf(
+                stderr, "kurvix: %s\n",
+                hosts::Format(hosts::Tr("%s has no window entry; run with --headless"), {path}).c_str());
             return 1;
         }
         return run(&options, shell::Main);
     }
-    std::fprintf(stderr, "kurvix: %s\n",
-                 hosts::Format(hosts::Tr("cannot find the window host (tried %s); run with --headless"), {tried})
-                     .c_str());
+    std::fprintf(
+        stderr, "kurvix: %s\n",
+        hosts::Format(hosts::Tr("cannot find the window host (tried %s); run with --headless"), {tried})
+            .c_str());
     return 1;
 }
 

@@ -336,12 +336,14 @@ std::string HelpRows(const HelpRow (&rows)[N]) {
 }  // namespace
 
 std::string HelpText() {
-    std::string out = Tr("Usage: kurvix [HOST OPTIONS] [FILE] [M]\n"
-                         "       kurvix --render OUT.png [--name TEXT] [--print PATH] [--report PATH]\n"
-                         "              [HOST OPTIONS] [FILE]\n");
+    std::string out =
+        Tr("Usage: kurvix [HOST OPTIONS] [FILE] [M]\n"
+           "       kurvix --render OUT.png [--name TEXT] [--print PATH] [--report PATH]\n"
+           "              [HOST OPTIONS] [FILE]\n");
     out += "\n";
-    out += Tr("Kurvix plots y = f(X) on an emulated 640 x 480 VGA screen.  FILE is a settings\n"
-              "file (default KURVIX.FX); M uses the mouse.\n");
+    out +=
+        Tr("Kurvix plots y = f(X) on an emulated 640 x 480 VGA screen.  FILE is a settings\n"
+           "file (default KURVIX.FX); M uses the mouse.\n");
     out += "\n";
     out += Tr("Host options:\n");
     out += HelpRows(kHostOptionHelp);
@@ -349,13 +351,15 @@ std::string HelpText() {
     out += Tr("Batch rendering:\n");
     out += HelpRows(kBatchOptionHelp);
     out += "\n";
-    out += Tr("Key scripts: characters are typed as they stand; {Enter} {LF} {Esc} {Bksp}\n"
-              "{Tab} {Up} {Down} {Left} {Right} {Del} {Ctrl-A}..{Ctrl-Z} {xHH} {ext HH} {{\n"
-              "{NAME*N} {group}..{/group} {shot PATH} {dump PATH}.\n");
+    out +=
+        Tr("Key scripts: characters are typed as they stand; {Enter} {LF} {Esc} {Bksp}\n"
+           "{Tab} {Up} {Down} {Left} {Right} {Del} {Ctrl-A}..{Ctrl-Z} {xHH} {ext HH} {{\n"
+           "{NAME*N} {group}..{/group} {shot PATH} {dump PATH}.\n");
     out += "\n";
-    out += Tr("Exit status: 0 quit or keys ran out, 1 the program ended on its error message,\n"
-              "2 bad host options or key script; with --render 0 the curve was drawn to its\n"
-              "end, 1 start-up ended on an error message, 3 the Draw stopped on its message.\n");
+    out +=
+        Tr("Exit status: 0 quit or keys ran out, 1 the program ended on its error message,\n"
+           "2 bad host options or key script; with --render 0 the curve was drawn to its\n"
+           "end, 1 start-up ended on an error message, 3 the Draw stopped on its message.\n");
     return out;
 }
 

@@ -28,7 +28,7 @@ const char* Tr(const char* english) { return dgettext(kDomain, english); }
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args) {
     const std::vector<std::string_view> list(args);
     std::string out;
-    std::size_t next = 0;   // the argument of the next plain %s
+    std::size_t next = 0;  // the argument of the next plain %s
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
         if (c != '%' || i + 1 >= pattern.size()) {

@@ -87,7 +87,8 @@ public:
         const std::vector<std::uint8_t> image = printer_.Image();
         if (!WriteIndexedPng(path_, printer_.Width(), printer_.Height(), image.data(), kPaper, 2) &&
             !reported_) {
-            std::fprintf(stderr, "kurvix: %s\n", Format(Tr("cannot write the printed page to %s"), {path_}).c_str());
+            std::fprintf(stderr, "kurvix: %s\n",
+                         Format(Tr("cannot write the printed page to %s"), {path_}).c_str());
             std::fflush(stderr);
             reported_ = true;
         }

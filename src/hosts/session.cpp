@@ -79,7 +79,8 @@ void WriteOutputs(const Options& options) {
             text += line;
             text += '\n';
         }
-        if (!WriteTextFile(options.tracePath, text)) Complain(TrMark("cannot write the trace %s"), options.tracePath);
+        if (!WriteTextFile(options.tracePath, text))
+            Complain(TrMark("cannot write the trace %s"), options.tracePath);
     }
 }
 

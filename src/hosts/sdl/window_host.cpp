@@ -482,10 +482,11 @@ int RunWindow(const Options& options, ProgramEntry entry) {
     WindowHost window(options);
     std::string error;
     if (!window.Open(error)) {
-        std::fprintf(stderr, "kurvix: %s\n",
-                     Format(Tr("no display to open a window on (%s); run with --headless to work without one"),
-                            {error})
-                         .c_str());
+        std::fprintf(
+            stderr, "kurvix: %s\n",
+            Format(Tr("no display to open a window on (%s); run with --headless to work without one"),
+                   {error})
+                .c_str());
         return 1;
     }
     return RunSession(options, window, entry).status;
