@@ -73,5 +73,7 @@ echo "install-deps: installing for ${targets[*]}:"
 for p in "${missing[@]}"; do echo "  $p: ${why[$p]}"; done
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -qq
-"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install running at the same time holds dpkg's lock: wait for it.
+lock=(-o DPkg::Lock::Timeout=300)
+"${SUDO[@]}" apt-get "${lock[@]}" update -qq
+"${SUDO[@]}" apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
