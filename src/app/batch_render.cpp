@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/host_interface.h"
+#include "hosts/messages.h"
 #include "hosts/output_file.h"
 #include "hosts/session.h"
 #include "hosts/text_keystrokes.h"
@@ -127,7 +128,7 @@ void BatchHost::Answer() {
 
 void BatchHost::FormIdleAfterDraw() {
     // A page that cannot be written is reported; the print goes on all the same.
-    WriteScreenshot(options_.renderPath, "rendered page");
+    WriteScreenshot(options_.renderPath, hosts::TrMark("rendered page"));
     if (options_.printPath.empty()) platform::process::EndRun(platform::process::EndKind::Keys);
     QueueDown(kDrawToHardCopy);
     Queue(Keystroke::Of('\r'));
@@ -191,7 +192,7 @@ bool BatchHost::WriteReport(const std::string& path) const {
             std::snprintf(line, sizeof line, "sample %d X=%.10g Y=failed hidden bits=", s.index, s.x);
         text += line + BitsText(s.bits) + '\n';
     }
-    return hosts::WriteOutputText(path, "report", text);
+    return hosts::WriteOutputText(path, hosts::TrMark("report"), text);
 }
 
 }  // namespace
@@ -221,7 +222,8 @@ int RunBatch(const Options& options) {
                     (key.kind != Keystroke::Kind::DoubleByte || printableByte(key.second));
     }
     if (!printable) {
-        std::fprintf(stderr, "kurvix: --name: the Name must be printable text with a Shift-JIS form\n");
+        std::fprintf(stderr, "kurvix: %s\n",
+                     hosts::Tr("--name: the Name must be printable text with a Shift-JIS form"));
         return 2;
     }
     Options run = options;

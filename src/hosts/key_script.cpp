@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "hosts/messages.h"
 #include "hosts/text_keystrokes.h"
 
 namespace hosts {
@@ -99,7 +100,7 @@ bool KeyByName(std::string_view name, std::string_view brace, Keystroke& key, st
         const std::string_view rest = name.substr(5);
         const char c = rest.size() == 1 ? Lower(rest[0]) : 0;
         if (c < 'a' || c > 'z') {
-            error = "bad control key {" + Shown(brace) + "} (Ctrl-A to Ctrl-Z)";
+            error = Format(Tr("bad control key {%s} (Ctrl-A to Ctrl-Z)"), {Shown(brace)});
             return false;
         }
         key = Keystroke::Of(static_cast<std::uint8_t>(c - 'a' + 1));
@@ -108,7 +109,7 @@ bool KeyByName(std::string_view name, std::string_view brace, Keystroke& key, st
     if (StartsWithNoCase(name, "ext") && name.size() > 3 && name[3] == ' ') {
         std::uint8_t scan = 0;
         if (!HexByte(Trim(name.substr(3)), scan)) {
-            error = "bad extended key {" + Shown(brace) + "} (two hex digits expected)";
+            error = Format(Tr("bad extended key {%s} (two hex digits expected)"), {Shown(brace)});
             return false;
         }
         key = Keystroke::Ext(scan);
@@ -117,18 +118,18 @@ bool KeyByName(std::string_view name, std::string_view brace, Keystroke& key, st
     if (!name.empty() && Lower(name[0]) == 'x') {
         std::uint8_t b = 0;
         if (!HexByte(name.substr(1), b)) {
-            error = "bad byte {" + Shown(brace) + "} (two hex digits expected)";
+            error = Format(Tr("bad byte {%s} (two hex digits expected)"), {Shown(brace)});
             return false;
         }
         key = Keystroke::Of(b);
         return true;
     }
-    error = "unknown key name {" + Shown(brace) + "}";
+    error = Format(Tr("unknown key name {%s}"), {Shown(brace)});
     return false;
 }
 
 std::string TooManyKeystrokes() {
-    return "more than " + std::to_string(kMaxKeystrokes) + " keystrokes in all";
+    return Format(Tr("more than %s keystrokes in all"), {std::to_string(kMaxKeystrokes)});
 }
 
 // Parses into the script itself; a fault takes back what this script added.
@@ -186,7 +187,7 @@ struct Parser {
     bool Brace(std::string_view brace, std::string& error) {
         if (EqualsNoCase(brace, "group")) {
             if (inGroup) {
-                error = "{group} inside a group";
+                error = Tr("{group} inside a group");
                 return false;
             }
             inGroup = true;
@@ -195,7 +196,7 @@ struct Parser {
         }
         if (EqualsNoCase(brace, "/group")) {
             if (!inGroup) {
-                error = "{/group} without {group}";
+                error = Tr("{/group} without {group}");
                 return false;
             }
             inGroup = false;
@@ -216,11 +217,11 @@ struct Parser {
             const std::string_view path = Trim(brace.substr(4));
             const char* name = shot ? "{shot PATH}" : "{dump PATH}";
             if (path.empty()) {
-                error = std::string(name) + " without a path";
+                error = Format(Tr("%s without a path"), {name});
                 return false;
             }
             if (inGroup) {
-                error = std::string(name) + " inside a group";
+                error = Format(Tr("%s inside a group"), {name});
                 return false;
             }
             ScriptItem item;
@@ -238,20 +239,20 @@ struct Parser {
             name = brace.substr(0, star);
             const std::string_view digits = brace.substr(star + 1);
             if (digits.empty() || digits.size() > 9) {
-                error = "bad repeat count in {" + Shown(brace) + "}";
+                error = Format(Tr("bad repeat count in {%s}"), {Shown(brace)});
                 return false;
             }
             count = 0;
             for (char c : digits) {
                 if (c < '0' || c > '9') {
-                    error = "bad repeat count in {" + Shown(brace) + "}";
+                    error = Format(Tr("bad repeat count in {%s}"), {Shown(brace)});
                     return false;
                 }
                 count = count * 10 + (c - '0');
             }
             if (count > kMaxRepeat) {
-                error = "repeat count too large in {" + Shown(brace) + "} (at most " +
-                        std::to_string(kMaxRepeat) + ")";
+                error = Format(Tr("repeat count too large in {%s} (at most %s)"),
+                               {Shown(brace), std::to_string(kMaxRepeat)});
                 return false;
             }
         }
@@ -274,13 +275,13 @@ struct Parser {
             const std::optional<UntypableText> fault =
                 AppendTextKeystrokes(text.substr(0, n), Untypable::Refuse, keys);
             if (fault && fault->notUtf8) {
-                error = "invalid UTF-8 at byte " + std::to_string(offset + fault->offset + 1);
+                error = Format(Tr("invalid UTF-8 at byte %s"), {std::to_string(offset + fault->offset + 1)});
                 return false;
             }
             if (fault) {
                 char code[16];
                 std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(fault->codePoint));
-                error = std::string("character ") + code + " has no Shift-JIS form";
+                error = Format(Tr("character %s has no Shift-JIS form"), {code});
                 return false;
             }
             for (const Keystroke& key : keys)
@@ -308,7 +309,7 @@ bool ParseInto(Parser& parser, std::string_view utf8, std::string& error) {
                 std::string_view shown = rest;
                 const std::size_t lineEnd = shown.find_first_of("\r\n");
                 if (lineEnd != std::string_view::npos) shown = shown.substr(0, lineEnd);
-                error = "unclosed brace: " + Shown(shown);
+                error = Format(Tr("unclosed brace: %s"), {Shown(shown)});
                 return false;
             }
             if (!parser.Brace(rest.substr(1, close - 1), error)) return false;
@@ -320,7 +321,7 @@ bool ParseInto(Parser& parser, std::string_view utf8, std::string& error) {
         i += text.size();
     }
     if (parser.inGroup) {
-        error = "{group} without {/group}";
+        error = Tr("{group} without {/group}");
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "hosts/output_file.h"
 
+#include "hosts/messages.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,7 +210,7 @@ void OutputFile::Abandon() {
 }
 
 std::string OutputFile::Reason() const {
-    if (noReader_) return "no reader";
+    if (noReader_) return Tr("no reader");
     return std::strerror(error_ != 0 ? error_ : EIO);
 }
 
@@ -227,7 +229,8 @@ bool WriteOutputText(const std::string& path, const char* what, std::string_view
 
 void ReportLostOutput(const char* what, const std::string& path, const std::string& reason) {
     outputs.lost = true;
-    std::fprintf(stderr, "kurvix: cannot write the %s %s: %s\n", what, ShownPath(path).c_str(), reason.c_str());
+    std::fprintf(stderr, "kurvix: %s\n",
+                 Format(Tr("cannot write the %s %s: %s"), {Tr(what), ShownPath(path), reason}).c_str());
     std::fflush(stderr);
 }
 

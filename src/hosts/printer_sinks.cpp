@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "hosts/messages.h"
 #include "hosts/output_file.h"
 #include "hosts/png_file.h"
 #include "hosts/virtual_printer.h"
@@ -25,7 +26,7 @@ bool EndsWithPng(const std::string& s) {
     return true;
 }
 
-constexpr char kDropped[] = "; the printer's bytes are dropped";
+constexpr const char* kDropped = TrMark("; the printer's bytes are dropped");
 
 // A file or a device: begun at the first byte of the run and kept open, so
 // that the later prints of the run follow.  After a failure the bytes are
@@ -58,7 +59,7 @@ private:
         failed_ = true;
         const std::string reason = out_.Reason();
         out_.Abandon();
-        ReportLostOutput("printer output", path_, reason + kDropped);
+        ReportLostOutput(TrMark("printer output"), path_, reason + Tr(kDropped));
     }
 
     std::string path_;
@@ -101,7 +102,7 @@ private:
         out.Abandon();
         if (quiet) return;
         reportedPage_ = p.Page();
-        ReportLostOutput("printed page", path, reason);
+        ReportLostOutput(TrMark("printed page"), path, reason);
     }
 
     std::string path_;

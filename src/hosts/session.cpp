@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "hosts/messages.h"
 #include "hosts/output_file.h"
 #include "hosts/png_file.h"
 #include "hosts/printer_sinks.h"
@@ -101,7 +102,7 @@ void WriteOutputs(const Options& options) {
             text += line;
             text += '\n';
         }
-        WriteOutputText(options.tracePath, "trace", text);
+        WriteOutputText(options.tracePath, TrMark("trace"), text);
     }
 }
 

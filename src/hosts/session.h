@@ -8,6 +8,7 @@
 #include "platform/machine.h"
 #include "platform/observer.h"
 #include "hosts/host_options.h"
+#include "hosts/messages.h"
 
 namespace hosts {
 
@@ -32,8 +33,8 @@ platform::RunResult RunSession(const Options& options, platform::Host& host, Pro
 // The page as a PNG, the console's text grid as UTF-8 (also for {shot} and
 // {dump}); false, after a message on standard error, when the file cannot be
 // written.  `what` names the output in the message.
-bool WriteScreenshot(const std::string& path, const char* what = "screenshot");
-bool WriteTextDump(const std::string& path, const char* what = "text dump");
+bool WriteScreenshot(const std::string& path, const char* what = TrMark("screenshot"));
+bool WriteTextDump(const std::string& path, const char* what = TrMark("text dump"));
 
 // The program's error message as a line for standard error: "kurvix: " and
 // the message, without the program's name and version that open some of its
