@@ -11,7 +11,7 @@
 #include "graph/graphics_text.h"
 #include "graph/tick_labels.h"
 #include "graph/hardcopy.h"
-#include "hosts/png_file.h"
+#include "hosts/session.h"
 #include "hosts/raw_keys.h"
 #include "hosts/scripted_host.h"
 #include "platform/machine.h"
@@ -50,7 +50,7 @@ void BM_HeadlessDrawToPng(benchmark::State& state) {
         host.Keys(keys);
         Boot(&host);
         platform::RunProgram(shell::Main);
-        hosts::WritePagePng(path);
+        hosts::WriteScreenshot(path);
     }
 }
 BENCHMARK(BM_HeadlessDrawToPng)->Unit(benchmark::kMillisecond);
@@ -65,7 +65,7 @@ void BM_HardCopy(benchmark::State& state) {
     for (auto _ : state) {
         platform::printer::Reset();
         graph::VGAHardCopy('E', 0, 639, 0, 455, 39, 5, factor);
-        bytes = platform::printer::Sent().size();
+        bytes = static_cast<std::size_t>(platform::printer::BytesSent());
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/text.h"
 #include "platform/vga.h"
 #include "support.h"
 
@@ -107,6 +108,34 @@ TEST_F(ConsoleTest, TextDumpHasThirtyLinesInUtf8) {
 TEST_F(ConsoleTest, OverwritingHalfOfADoubleByteCharacterBreaksIt) {
     Write(support::Sj("Ｘ") + "\x1b[1;2fq");
     EXPECT_EQ(support::Row(0), " q");
+}
+
+// The last line written: what the program's error message is taken from.
+TEST_F(ConsoleTest, LastLineIsTheLineWrittenLast) {
+    const struct {
+        const char* name;
+        std::string written;
+        std::string line;   // UTF-8
+    } cases[] = {
+        {"nothing", "", ""},
+        {"a line without its end", "first\r\n  last words  ", "last words"},
+        {"a line and its end", "first\r\nsecond\r\n", "second"},
+        {"blank lines after it", "text\r\n   \r\n\r\n", "text"},
+        {"a cursor placement ends a line", "form\x1b[5;1f  message", "message"},
+        {"a placement with nothing after it", "message\x1b[5;1f", "message"},
+        {"Japanese", support::Sj("指定ファイル:a.fx  オープンエラー") + "\r\n", "指定ファイル:a.fx  オープンエラー"},
+        {"a line that runs past column 79", std::string(70, 'a') + std::string(20, 'b') + "\r\n",
+         std::string(70, 'a') + std::string(20, 'b')},
+        {"control bytes as blanks", "a\x01" "b\tc", "a b     c"},
+        {"erasing the display forgets it", "gone\r\n\x1b[2J", ""},
+        {"a very long line is kept in part", std::string(1000, 'x'), std::string(480, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        console::Reset();
+        Write(c.written);
+        EXPECT_EQ(SjisToUtf8(console::LastLine()), c.line);
+    }
 }
 
 }  // namespace

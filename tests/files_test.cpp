@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -137,6 +140,41 @@ TEST(FilesTest, RealFileIsReadOnlyAndMissingFileFails) {
     std::remove(path.c_str());
     EXPECT_EQ(files::Open(path.c_str()), -1);
     EXPECT_NE(files::LastError(), 0);
+}
+
+// Only a regular file opens: a folder, a device or a FIFO (which nobody
+// writes to, so that opening it for reading the usual way would wait for
+// ever) fails at once, as a missing file does; a symbolic link to a regular
+// file opens.
+TEST(FilesTest, OnlyARegularFileOpens) {
+    support::Boot();
+    files::SetAutoStop(false);
+    const std::string dir = testing::TempDir() + "files_test_kinds";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string fifo = dir + "/fifo.fx", file = dir + "/file.fx", link = dir + "/link.fx";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    { std::ofstream(file) << "ok"; }
+    std::filesystem::create_symlink("file.fx", link);
+    const struct {
+        std::string path;
+        bool opens;
+    } cases[] = {
+        {file, true}, {link, true}, {fifo, false}, {dir, false}, {"/dev/null", false}, {dir + "/missing.fx", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int h = files::Open(c.path.c_str());
+        EXPECT_EQ(h >= 0, c.opens);
+        if (h >= 0) {
+            bool eof = false;
+            EXPECT_EQ(ReadAll(h, eof), "ok");
+            files::Close(h);
+        } else {
+            EXPECT_NE(files::LastError(), 0);
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(FilesTest, RestOfLineStopsAfterLineFeedAndSkipsCarriageReturns) {

@@ -218,13 +218,29 @@ TEST_F(FormDisplayTest, PanelLinesAreBlankedOverTheirWidths) {
     SmallForm(1);
     SubWindowBlock& b = Panel(0, 1, 30, 4);
     b.entries[0].label = "a";
+    State().level = 1;
+    // Drawing blanks columnWidth - 1 = 18 columns from the mark's column, or
+    // up to the value's last column when that is further.
+    const struct {
+        int width;
+        std::string row;
+    } cases[] = {
+        {5, std::string(30, 'x') + "#a   0" + Blanks(12) + std::string(31, 'x')},
+        {17, std::string(30, 'x') + "#a" + Blanks(15) + "0" + std::string(31, 'x')},
+        {20, std::string(30, 'x') + "#a" + Blanks(18) + "0" + std::string(28, 'x')},
+        {25, std::string(30, 'x') + "#a" + Blanks(23) + "0" + std::string(23, 'x')},
+    };
+    for (const auto& c : cases) {
+        b.entries[0].width = static_cast<std::uint16_t>(c.width);
+        Locate(0, 0, 4);
+        WriteText(std::string(79, 'x'));
+        DrawForm(false);
+        EXPECT_EQ(support::Row(4), c.row) << c.width;
+    }
     b.entries[0].width = 5;
     Locate(0, 0, 4);
     WriteText(std::string(79, 'x'));
-    State().level = 1;
     DrawForm(false);
-    // Drawing blanks columnWidth - 1 = 18 columns from the mark's column.
-    EXPECT_EQ(support::Row(4), std::string(30, 'x') + "#a   0" + Blanks(12) + std::string(31, 'x'));
     // Clearing blanks columnWidth + 2 = 21 columns.
     ClearSubWindows();
     EXPECT_EQ(support::Row(4), std::string(30, 'x') + Blanks(21) + std::string(28, 'x'));

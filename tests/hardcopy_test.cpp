@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "platform/printer.h"
 #include "platform/vga.h"
+#include "support.h"
 
 namespace {
 
@@ -28,8 +29,13 @@ const string kUsage = "   VGAHardCopy/type/xL/xR/yH/yL/mode=33,38,39/nn";
 
 class HardcopyTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::ResetMachine(platform::MachineConfig{}); }
-    static const string& Sent() { return platform::printer::Sent(); }
+    void SetUp() override {
+        platform::MachineConfig config;
+        config.printerSink = &printer_;
+        platform::ResetMachine(config);
+    }
+    const string& Sent() const { return printer_.bytes; }
+    support::PrinterRecorder printer_;
 };
 
 struct Pixel {
@@ -107,7 +113,7 @@ TEST_F(HardcopyTest, LeftMargin) {
     } cases[] = {{0, 0}, {1, 1}, {5, 5}, {100, 100}, {131, 131}, {132, 0}, {65535, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.margin);
-        platform::printer::Reset();
+        printer_.bytes.clear();
         graph::VGAHardCopy('E', 0, 0, 0, 0, 39, static_cast<std::uint16_t>(c.margin), 1);
         EXPECT_EQ(Sent(), kSetUp + string(static_cast<std::size_t>(c.blanks), ' ') + band);
     }
@@ -159,7 +165,7 @@ TEST_F(HardcopyTest, WholePrintSingleSize) {
 TEST_F(HardcopyTest, AnyFactorButOneIsDouble) {
     for (std::uint16_t nn : {0, 3, 65535}) {
         SCOPED_TRACE(nn);
-        platform::printer::Reset();
+        printer_.bytes.clear();
         graph::VGAHardCopy('E', 0, 0, 0, 12, 39, 0, nn);
         EXPECT_EQ(Sent(), kSetUp + Bytes({0x1B, 0x2A, 0x27, 2, 0, 0, 0, 0, 0, 0, 0, 0x0A,
                                           0x1B, 0x2A, 0x27, 2, 0, 0, 0, 0, 0, 0, 0, 0x0A}));
@@ -171,7 +177,7 @@ TEST_F(HardcopyTest, PrintedPageAgreesWithTheScreen) {
     DrawPattern();
     for (int factor : {1, 2}) {
         SCOPED_TRACE(factor);
-        platform::printer::Reset();
+        printer_.bytes.clear();
         graph::VGAHardCopy('E', 0, 639, 0, 455, 39, 5, static_cast<std::uint16_t>(factor));
         hosts::VirtualPrinter printer;
         printer.Receive(Sent());
@@ -188,7 +194,7 @@ TEST_F(HardcopyTest, PrintedPageAgreesWithTheScreen) {
 
 TEST_F(HardcopyTest, EOrLowerEWaitingStopsBeforeTheFirstBand) {
     for (std::uint8_t key : {'E', 'e'}) {
-        platform::printer::Reset();
+        printer_.bytes.clear();
         platform::keyboard::TypeByte(key);
         graph::VGAHardCopy('E', 0, 639, 0, 455, 39, 5, 2);
         EXPECT_EQ(Sent(), kSetUp);
@@ -205,10 +211,11 @@ TEST_F(HardcopyTest, OtherKeyIsDroppedAndThePrintGoesOn) {
 
 // Types keys into the keyboard when the printer has received a given number
 // of line feeds, as a person would type during the print.
-class TypingSink : public platform::printer::Sink {
+class TypingSink : public support::PrinterRecorder {
 public:
     TypingSink(int afterLineFeeds, string keys) : after_(afterLineFeeds), keys_(std::move(keys)) {}
     void Byte(std::uint8_t b) override {
+        PrinterRecorder::Byte(b);
         if (b == 0x0A && ++lineFeeds_ == after_)
             for (char k : keys_) platform::keyboard::TypeByte(static_cast<std::uint8_t>(k));
     }
@@ -219,9 +226,9 @@ private:
     int lineFeeds_ = 0;
 };
 
-int BandsSent() {
+int BandsSent(const string& sent) {
     int lf = 0;
-    for (char c : platform::printer::Sent()) lf += c == '\n';
+    for (char c : sent) lf += c == '\n';
     return lf;   // a blank screen: the only 0Ah bytes are the band ends
 }
 
@@ -245,9 +252,9 @@ TEST_F(HardcopyTest, KeysTypedDuringThePrint) {
         config.printerSink = &sink;
         platform::ResetMachine(config);
         graph::VGAHardCopy('E', 0, 639, 0, 455, 39, 0, 1);
-        EXPECT_EQ(BandsSent(), c.bands);
+        EXPECT_EQ(BandsSent(sink.bytes), c.bands);
         // The print ends at a band boundary.
-        EXPECT_EQ(platform::printer::Sent().back(), '\n');
+        EXPECT_EQ(sink.bytes.back(), '\n');
         platform::printer::SetSink(nullptr);
     }
 }
@@ -261,7 +268,7 @@ TEST_F(HardcopyTest, WrongModeOrTypeGivesTheUsageLine) {
                  {'E', 40, false}, {'E', 39 + 256, false}, {'I', 39, false}, {'e', 39, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.mode);
-        platform::printer::Reset();
+        printer_.bytes.clear();
         testing::internal::CaptureStderr();
         graph::VGAHardCopy(c.type, 0, 0, 0, 0, static_cast<std::uint16_t>(c.mode), 0, 1);
         const string err = testing::internal::GetCapturedStderr();
@@ -277,8 +284,8 @@ TEST_F(HardcopyTest, WrongModeOrTypeGivesTheUsageLine) {
 
 TEST_F(HardcopyTest, LastRowNearTheTopOfTheRangeEnds) {
     graph::VGAHardCopy('E', 0, 0, 65500, 65535, 39, 0, 1);   // rows 65500 and 65524
-    EXPECT_EQ(BandsSent(), 2);
-    platform::printer::Reset();
+    EXPECT_EQ(BandsSent(Sent()), 2);
+    printer_.bytes.clear();
     graph::VGAHardCopy('E', 0, 0, 10, 9, 39, 0, 1);          // no band at all
     EXPECT_EQ(Sent(), kSetUp);
 }

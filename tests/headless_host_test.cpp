@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/output_file.h"
 #include "hosts/png_file.h"
 #include "platform/vga.h"
 
@@ -70,7 +71,7 @@ TEST(HeadlessPng, PageRoundTrip) {
         for (int x = 0; x < platform::vga::kWidth; ++x) pixels[y][x] = static_cast<std::uint8_t>((x / 3 + y * 7) % 16);
     }
     const std::string path = TempPath("page.png");
-    ASSERT_TRUE(hosts::WritePagePng(path));
+    ASSERT_TRUE(hosts::WriteScreenshot(path));
     PngImage image;
     ASSERT_TRUE(ReadPng(path, image));
     EXPECT_EQ(image.width, 640u);
@@ -95,8 +96,11 @@ TEST(HeadlessPng, PageRoundTrip) {
 }
 
 TEST(HeadlessPng, UnwritablePathFails) {
-    const std::uint8_t one = 0;
-    EXPECT_FALSE(hosts::WriteIndexedPng("/nonexistent/dir/x.png", 1, 1, &one, platform::vga::kPalette, 16));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(hosts::WriteScreenshot("/nonexistent/dir/x.png"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "kurvix: cannot write the screenshot /nonexistent/dir/x.png: No such file or directory\n");
+    hosts::ResetLostOutputs();
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "hosts/host_options.h"
+#include "hosts/key_script.h"
 #include "settings/plot_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -80,6 +82,18 @@ TEST(Options, EachOption) {
          "single dash is the program's"},
         {{"--screenshot", "a.png", "--screenshot", "b.png"},
          [](const hosts::Options& o) { return o.screenshotPath == "b.png"; }, "last one counts"},
+        {{"-h"}, [](const hosts::Options& o) { return o.help && o.parameters.empty(); }, "-h is --help"},
+        {{"-V"}, [](const hosts::Options& o) { return o.version && o.parameters.empty(); }, "-V is --version"},
+        {{"-v", "-H", "-help"}, [](const hosts::Options& o) { return !o.help && !o.version && o.parameters.size() == 3; },
+         "other single-dash words are the program's"},
+        {{"--"}, [](const hosts::Options& o) { return o.parameters.empty(); }, "-- alone"},
+        {{"--headless", "--", "-h", "--version", "--", "M"},
+         [](const hosts::Options& o) {
+             return o.headless && !o.help && !o.version && o.parameters == Args{"-h", "--version", "--", "M"};
+         },
+         "-- ends the host options"},
+        {{"a.fx", "--", "M"}, [](const hosts::Options& o) { return o.parameters == Args{"a.fx", "M"}; },
+         "-- between parameters"},
     };
     for (const GoodCase& c : cases) {
         hosts::Options o;
@@ -98,7 +112,7 @@ TEST(Options, FaultsGiveOneLineNamingThem) {
     const BadCase cases[] = {
         {{"--bogus"}, "--bogus"},
         {{"--headless", "--bogus=1"}, "--bogus"},
-        {{"--"}, "--"},
+        {{"--=x"}, "--=x"},
         {{"--HEADLESS"}, "--HEADLESS"},
         {{"--headless=yes"}, "--headless"},
         {{"--keys"}, "--keys"},
@@ -188,6 +202,56 @@ TEST(Options, KeysFileIsReadAsItStandsButForItsLastLineEnd) {
     const std::string folder = testing::TempDir();
     EXPECT_FALSE(hosts::ParseOptions({"--keys-file", folder}, o, error));
     EXPECT_NE(error.find("--keys-file"), std::string::npos) << error;
+}
+
+// A keys file is a regular file of at most 1 MiB; with --keys the scripts
+// type at most 1000000 keystrokes in all.  Anything else is refused at once,
+// before anything runs (a FIFO that nobody writes to is not waited on, a
+// device is not read).
+TEST(Options, KeysFilesAreBounded) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "options_test_bounded";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto file = [&dir](const char* name, const std::string& text) {
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // 1 MiB exactly: {Up*0} types nothing.
+    std::string full;
+    while (full.size() + 6 <= hosts::kMaxScriptBytes) full += "{Up*0}";
+    full.resize(hosts::kMaxScriptBytes, ' ');
+    const std::string exactly = file("exactly.txt", full);
+    const std::string tooLong = file("long.txt", std::string(hosts::kMaxScriptBytes + 1, ' '));
+    const std::string tooMany = file("many.txt", std::string(hosts::kMaxKeystrokes + 1, 'a'));
+    const std::string half = file("half.txt", "{Enter*500000}");
+    const struct {
+        Args args;
+        const char* named;   // nullptr: accepted
+    } cases[] = {
+        {{"--keys-file", exactly}, nullptr},
+        {{"--keys-file", tooLong}, "more than 1 MiB"},
+        {{"--keys-file", tooMany}, "keystrokes in all"},
+        {{"--keys-file", fifo}, "not a regular file"},
+        {{"--keys-file", "/dev/zero"}, "not a regular file"},
+        {{"--keys-file", dir.string()}, "not a regular file"},
+        {{"--keys-file", half, "--keys-file", half}, nullptr},
+        {{"--keys-file", half, "--keys", "{Enter*500000}x"}, "keystrokes in all"},
+        {{"--keys", "{Enter*500001}", "--keys-file", half}, "keystrokes in all"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        hosts::Options o;
+        std::string error;
+        const bool accepted = hosts::ParseOptions(c.args, o, error);
+        EXPECT_EQ(accepted, c.named == nullptr) << error;
+        if (c.named) {
+            EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Options, HelpNamesEveryOption) {

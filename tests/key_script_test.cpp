@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,16 +37,16 @@ std::string Show(const hosts::KeyScript& script) {
     for (const ScriptItem& item : script.items) {
         switch (item.kind) {
         case ScriptItem::Kind::Key:
-            for (long i = 0; i < item.count; ++i) add(Show(item.key));
+            for (std::uint32_t i = 0; i < item.count; ++i) add(Show(item.key));
             break;
         case ScriptItem::Kind::Group: {
             std::string g;
-            for (const Keystroke& k : item.group) g += (g.empty() ? "" : " ") + Show(k);
+            for (const Keystroke& k : script.Group(item)) g += (g.empty() ? "" : " ") + Show(k);
             add("[" + g + "]");
             break;
         }
-        case ScriptItem::Kind::Shot: add("shot:" + item.path); break;
-        case ScriptItem::Kind::Dump: add("dump:" + item.path); break;
+        case ScriptItem::Kind::Shot: add("shot:" + script.Path(item)); break;
+        case ScriptItem::Kind::Dump: add("dump:" + script.Path(item)); break;
         }
     }
     return out;
@@ -174,6 +175,61 @@ TEST(KeyScript, ScriptsRunOneAfterTheOther) {
     // A bad script adds nothing to what is there.
     EXPECT_FALSE(hosts::ParseKeyScript("b{Nope}", script, error));
     EXPECT_EQ(Show(script), "61 0D e48");
+}
+
+// A script costs a few bytes a keystroke: the same key typed again in a row
+// is the same item with its count, however it was written.
+TEST(KeyScript, TheSameKeyAgainIsOneItem) {
+    hosts::KeyScript script;
+    std::string error;
+    ASSERT_TRUE(hosts::ParseKeyScript("aaa{x61*2}b{Enter}{Enter*3}{shot s.png}{Enter}", script, error)) << error;
+    EXPECT_EQ(Show(script), "61 61 61 61 61 62 0D 0D 0D 0D shot:s.png 0D");
+    ASSERT_EQ(script.items.size(), 5u);
+    EXPECT_EQ(script.items[0].count, 5u);
+    EXPECT_EQ(script.items[2].count, 4u);
+    EXPECT_EQ(script.keystrokes, 11);
+}
+
+// All the scripts of a run together type at most kMaxKeystrokes keystrokes,
+// counting repeats and groups; a script that would go beyond is refused and
+// adds nothing.
+TEST(KeyScript, KeystrokesInAllAreBounded) {
+    const std::string many = std::to_string(hosts::kMaxKeystrokes);
+    const struct {
+        std::vector<std::string> scripts;
+        bool fits;
+    } cases[] = {
+        {{"{Enter*" + many + "}"}, true},
+        {{"{Enter*" + many + "}a"}, false},
+        {{"{Enter*" + many + "}", "a"}, false},
+        {{"{Enter*600000}", "{Up*400000}"}, true},
+        {{"{Enter*600000}", "{group}{Up*400001}{/group}"}, false},
+        {{"{Enter*999999}", "{{"}, true},
+        {{"{Enter*999999}", "ab"}, false},
+        {{"{Enter*999999}", "{shot a.png}{dump b.txt}{Up*0}x"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scripts.back());
+        hosts::KeyScript script;
+        std::string error;
+        bool fits = true;
+        long before = 0;
+        for (const std::string& text : c.scripts) {
+            before = script.keystrokes;
+            const std::size_t items = script.items.size();
+            fits = hosts::ParseKeyScript(text, script, error);
+            if (!fits) {
+                EXPECT_NE(error.find("keystrokes in all"), std::string::npos) << error;
+                EXPECT_EQ(script.items.size(), items);
+                EXPECT_EQ(script.keystrokes, before);
+                break;
+            }
+        }
+        EXPECT_EQ(fits, c.fits);
+        if (fits) {
+            EXPECT_EQ(script.keystrokes, hosts::kMaxKeystrokes);
+        }
+    }
 }
 
 TEST(KeyScript, LargeRepeatStaysOneItem) {

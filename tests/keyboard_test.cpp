@@ -6,6 +6,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/dos_process.h"
+#include "platform/trace.h"
 #include "support.h"
 
 using namespace platform;
@@ -52,6 +53,39 @@ TEST(KeyboardTest, RunOutAfterErrorMessageIsAnErrorEnd) {
     });
     EXPECT_EQ(r.kind, process::EndKind::Error);
     EXPECT_EQ(r.status, 1);
+}
+
+// A host that ends the run from its Idle: how the run ends, with and without
+// an error message shown before the wait.
+TEST(KeyboardTest, HostEndsTheRun) {
+    const struct {
+        process::EndKind by;
+        bool errorShown;
+        process::EndKind kind;
+        int status;
+        const char* trace;
+    } cases[] = {
+        {process::EndKind::Keys, false, process::EndKind::Keys, 0, "end keys"},
+        {process::EndKind::Keys, true, process::EndKind::Error, 1, "end error"},
+        {process::EndKind::Quit, false, process::EndKind::Quit, 0, "end quit"},
+        {process::EndKind::Lost, false, process::EndKind::Lost, 1, "end lost"},
+        {process::EndKind::Lost, true, process::EndKind::Lost, 1, "end lost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        support::Boot({}, "");
+        const process::EndKind by = c.by;
+        support::Keys().Do([by] { process::EndRun(by); });
+        const bool errorShown = c.errorShown;
+        auto r = platform::RunProgram(errorShown ? +[] {
+            process::MarkErrorEnd();
+            keyboard::ReadKey();
+        } : +[] { keyboard::ReadKey(); });
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.status, c.status);
+        ASSERT_FALSE(trace::Lines().empty());
+        EXPECT_EQ(trace::Lines().back(), c.trace);
+    }
 }
 
 struct LineCase {

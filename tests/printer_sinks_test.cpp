@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/output_file.h"
 #include "hosts/virtual_printer.h"
 
 namespace {
@@ -142,16 +144,82 @@ TEST(PrinterSinksVirtual, WideBandWidensThePage) {
     EXPECT_EQ(p.Height(), 24);
 }
 
-TEST(PrinterSinksVirtual, SizesAreBounded) {
-    VirtualPrinter p;
-    p.Receive(Bytes({0x1B, 0x33, 0xFF}));
-    for (int i = 0; i < 200; ++i) p.Receive(Image(39, {kFull}) + "\n");
-    EXPECT_EQ(p.Height(), VirtualPrinter::kMaxHeight);
-    EXPECT_TRUE(p.Dot(0, 78 * 255));
-    EXPECT_FALSE(p.Dot(0, 79 * 255));
-    p.Receive(Image(39, {kFull}));
-    EXPECT_EQ(p.Height(), VirtualPrinter::kMaxHeight);
+// A page as the page-done function saw it.
+struct DonePage {
+    int page, width, height;
+    std::vector<int> rows;   // the rows with a dot in column `column`
+};
 
+void KeepDonePages(VirtualPrinter& p, std::vector<DonePage>& done, int column) {
+    p.SetPageDone([&done, column](const VirtualPrinter& page) {
+        DonePage d{page.Page(), page.Width(), page.Height(), {}};
+        for (int y = 0; y < page.Height(); ++y)
+            if (page.Dot(column, y)) d.rows.push_back(y);
+        done.push_back(d);
+    });
+}
+
+// The paper is cut into pages of 11 inches: each page is handed over whole
+// when the paper is fed past its end; every dot is on its page.
+TEST(PrinterSinksVirtual, PagesOfElevenInches) {
+    std::vector<DonePage> done;
+    VirtualPrinter p;
+    KeepDonePages(p, done, 0);
+    p.Receive(Bytes({0x1B, 0x33, 0xFF}));   // 255/180 inch a line
+    const int lines = 200;
+    std::vector<std::vector<int>> expected(lines * 255 / VirtualPrinter::kPageLength + 1);
+    for (int i = 0; i < lines; ++i) {
+        p.Receive(Image(39, {i % 2 ? kTop : kFull}) + "\n");
+        for (int pin = 0; pin < (i % 2 ? 1 : 24); ++pin) {
+            const int y = 255 * i + pin;
+            expected[static_cast<std::size_t>(y / VirtualPrinter::kPageLength)].push_back(
+                y % VirtualPrinter::kPageLength);
+        }
+    }
+    EXPECT_EQ(p.HeadY(), 255LL * lines);
+    ASSERT_EQ(done.size(), expected.size() - 1);
+    for (std::size_t i = 0; i < done.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(done[i].page, static_cast<int>(i) + 1);
+        EXPECT_EQ(done[i].width, VirtualPrinter::kPageWidth);
+        EXPECT_EQ(done[i].height, VirtualPrinter::kPageLength);
+        EXPECT_EQ(done[i].rows, expected[i]);
+    }
+    // The page being printed on: as high as the paper was fed on it.
+    EXPECT_EQ(p.Page(), static_cast<int>(expected.size()));
+    EXPECT_EQ(p.Height(), 255 * lines % VirtualPrinter::kPageLength);
+    std::vector<int> last;
+    for (int y = 0; y < p.Height(); ++y)
+        if (p.Dot(0, y)) last.push_back(y);
+    EXPECT_EQ(last, expected.back());
+}
+
+// A band that runs over the end of a page goes on at the top of the next
+// one, which is as wide as the band made it; the paper never goes back onto
+// a page that is done.
+TEST(PrinterSinksVirtual, BandOverTheEndOfAPage) {
+    std::vector<DonePage> done;
+    VirtualPrinter p;
+    KeepDonePages(p, done, 1599);
+    p.Receive(Bytes({0x1B, 0x33, 0xC5}) + string(10, '\n'));   // 10 lines of 197/180 inch: row 1970
+    p.Receive(Image(39, std::vector<string>(1599, kBlank)) + Image(39, {kFull}));
+    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(p.Height(), VirtualPrinter::kPageLength);
+    EXPECT_EQ(p.Width(), 1600);
+    p.Receive("\n");   // row 2167: past the end of the page
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].rows, (std::vector<int>{1970, 1971, 1972, 1973, 1974, 1975, 1976, 1977, 1978, 1979}));
+    EXPECT_EQ(p.Page(), 2);
+    EXPECT_EQ(p.Width(), 1600);
+    EXPECT_EQ(p.Height(), 2167 - VirtualPrinter::kPageLength);
+    for (int y = 0; y < 14; ++y) EXPECT_TRUE(p.Dot(1599, y)) << y;
+    EXPECT_FALSE(p.Dot(1599, 14));
+
+    p.Receive(Bytes({0x1B, 'j', 0xFF}));   // back 255/180 inch: only to the top of the page
+    EXPECT_EQ(p.HeadY(), VirtualPrinter::kPageLength);
+}
+
+TEST(PrinterSinksVirtual, TheRightEdgeIsBounded) {
     // A band at the right edge: the dots beyond it are lost.
     VirtualPrinter q;
     q.Receive(Bytes({0x1B, '$', 0x9F, 0x05}));   // 1439/60 inch
@@ -176,7 +244,7 @@ TEST(PrinterSinksVirtual, AnyByteStream) {
             p.Receive(b);
         }
         EXPECT_LE(p.Width(), VirtualPrinter::kMaxWidth);
-        EXPECT_LE(p.Height(), VirtualPrinter::kMaxHeight);
+        EXPECT_LE(p.Height(), VirtualPrinter::kPageLength);
         EXPECT_GE(p.Height(), 1);
         EXPECT_EQ(p.Image().size(), static_cast<std::size_t>(p.Width()) * p.Height());
     }
@@ -289,6 +357,78 @@ TEST_F(PrinterSinksFile, UnwritablePngGivesOneMessage) {
     const string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(path), string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// The printer file is a spool: the old file stays until the first flush (the
+// program waits for a key after each HardCopy), which puts what arrived in
+// its place, on disk; later prints of the run follow it.  No file of the
+// program's own is left beside it.
+TEST_F(PrinterSinksFile, SpoolPutsEachPrintOnDiskAtItsFlush) {
+    const std::filesystem::path path = dir_ / "KURVIX.PRN";
+    std::ofstream(path) << "an older print";
+    auto sink = hosts::MakePrinterSink(path.string());
+    Send(*sink, "first");
+    EXPECT_EQ(Read(path), "an older print");
+    sink->Flush();
+    EXPECT_EQ(Read(path), "first");
+    Send(*sink, " second");
+    sink->Flush();
+    EXPECT_EQ(Read(path), "first second");
+    int names = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++names;
+    EXPECT_EQ(names, 1);
+}
+
+TEST_F(PrinterSinksFile, FifoWithNoReaderIsReportedAtOnce) {
+    const string fifo = (dir_ / "lp").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    hosts::ResetLostOutputs();
+    auto sink = hosts::MakePrinterSink(fifo);
+    testing::internal::CaptureStderr();
+    Send(*sink, "\n\n");
+    sink->Flush();
+    const string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "kurvix: cannot write the printer output " + fifo +
+                       ": no reader; the printer's bytes are dropped\n");
+    EXPECT_TRUE(hosts::OutputsLost());
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    hosts::ResetLostOutputs();
+}
+
+// The height of a PNG file, or 0.
+png_uint_32 PngHeight(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.string().c_str())) return 0;
+    const png_uint_32 height = image.height;
+    png_image_free(&image);
+    return height;
+}
+
+// The virtual printer writes page 1 to PATH and page n to PATH-n before the
+// suffix (in the suffix's own case), each as tall as what was printed on it.
+TEST_F(PrinterSinksFile, PagesGoToFilesOfTheirOwn) {
+    for (const char* name : {"out.png", "OUT.PNG"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = dir_ / name;
+        auto sink = hosts::MakePrinterSink(path.string());
+        // 41 lines of 100/180 inch, a dot on each: 2 pages and 140 rows of paper.
+        Send(*sink, Bytes({0x1B, 0x33, 0x64}));
+        for (int i = 0; i < 41; ++i) Send(*sink, Image(39, {kTop}) + "\n");
+        EXPECT_EQ(PngHeight(path), static_cast<png_uint_32>(VirtualPrinter::kPageLength));   // done: written at once
+        sink->Flush();
+        const string stem = string(name).substr(0, 3), suffix = string(name).substr(3);
+        EXPECT_EQ(PngHeight(dir_ / (stem + "-2" + suffix)), static_cast<png_uint_32>(VirtualPrinter::kPageLength));
+        EXPECT_EQ(PngHeight(dir_ / (stem + "-3" + suffix)), 4100u - 2 * VirtualPrinter::kPageLength);
+        EXPECT_FALSE(std::filesystem::exists(dir_ / (stem + "-4" + suffix)));
+    }
+    const struct {
+        const char* path;
+        int page;
+        const char* file;
+    } names[] = {{"x.png", 1, "x.png"},   {"x.png", 2, "x-2.png"},         {"a/b.c.PNG", 12, "a/b.c-12.PNG"},
+                 {"X.Png", 3, "X-3.Png"}, {"dir.png/x.png", 2, "dir.png/x-2.png"}};
+    for (const auto& n : names) EXPECT_EQ(hosts::PrinterPagePath(n.path, n.page), n.file);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "shell/commands.h"
 #include "shell/shell.h"
 #include "support.h"
+#include "hosts/key_script.h"
 #include "form/window_table.h"
 
 using hosts::RawKeystrokes;
@@ -172,6 +173,39 @@ TEST_F(ShellTest, MouseDriverWithThreeButtonsOrNoneIsRefused) {
                   std::string("  Mouse Type: ") + c.count + "  no mouse driver!    hit any key")
             << c.buttons;
         EXPECT_EQ(platform::trace::Lines().back(), "end error") << c.buttons;
+    }
+}
+
+// The program's own error message at an error end, as a host copies it out:
+// the last line the screen shows.
+TEST_F(ShellTest, ErrorEndKeepsTheProgramsMessage) {
+    const std::string longName(54, 'n');
+    const struct {
+        const char* name;
+        std::vector<std::string> params;
+        std::int16_t mouseButtons;
+        bool refuseVideoMode;
+        std::string message;
+    } cases[] = {
+        {"missing named file", {"nosuch.fx"}, 2, false, "Kurvix Ver2.4   指定ファイル:nosuch.fx  オープンエラー"},
+        {"a name that runs on to the next row", {longName}, 2, false,
+         "Kurvix Ver2.4   指定ファイル:" + longName + "  オープンエラー"},
+        {"video mode", {}, 2, true, "VideoMode 18 が使えない"},
+        {"mouse", {"M"}, 3, false, "Mouse Type:     3  no mouse driver!    hit any key"},
+        {"read error", {"bad.fx"}, 2, false, "Kurvix Ver2.4   bad.fx リードエラー"},
+        {"no error", {}, 2, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::BootOptions o;
+        o.params = c.params;
+        o.mouseButtons = c.mouseButtons;
+        o.refuseVideoMode = c.refuseVideoMode;
+        support::Boot(o);
+        platform::files::Provide("bad.fx", "Sin(X)\r\n1 0 1 \"a\"\r\n");
+        const platform::RunResult r = support::RunMain();
+        EXPECT_EQ(r.kind, c.message.empty() ? EndKind::Keys : EndKind::Error);
+        EXPECT_EQ(platform::process::ErrorMessage(), c.message);
     }
 }
 
@@ -357,12 +391,61 @@ TEST_F(ShellTest, DrawAfterARefusedOneClearsTheMessageRows) {
     EXPECT_EQ(SjRow(26), "");
 }
 
+// ---- the panels ----
+
+// The 21 cells of a panel line (from its mark column to its value's last
+// column), as UTF-8.
+std::string PanelCells(int row) {
+    std::string cells = SjRow(row);
+    cells.resize(15 + 21, ' ');
+    return platform::SjisToUtf8(cells.substr(15, 21));
+}
+
+// A panel line shows its value alone, whatever it showed before and whatever
+// the form line under the panel holds.
+TEST_F(ShellTest, PanelLinesShowTheirValuesAlone) {
+    std::string coefficients;
+    for (char name = 'A'; name <= 'K'; ++name) coefficients += std::string(1, name) + "=1\r\n";
+    // The twelfth coefficient's row is the row of X high, which is 0.
+    const std::string longRow = "X\r\n0 -2.8 1 'X'\r\n4 -2 1 'Y'\r\n" + coefficients +
+                                "L=123456789012345678901234567890\r\n";
+    const struct {
+        const char* name;
+        const char* file;   // the settings file, or none
+        const char* keys;
+        int row;
+        const char* cells;
+    } cases[] = {
+        {"X high 2.80 set to 0", nullptr, "{Down}{Enter}{Enter}0{Enter}", 16, "#X 範囲 high        0"},
+        {"a long coefficient row under the panel as it opens", "long.fx", "{Down}{Enter}", 16,
+         "#X 範囲 high        0"},
+        {"the same row, X high set to 1", "long.fx", "{Down}{Enter}{Enter}1{Enter}", 16, "#X 範囲 high     1.00"},
+        {"the same row, X high set back to 0", "long.fx", "{Down}{Enter}{Enter}1{Enter}{Enter}0{Enter}", 16,
+         "#X 範囲 high        0"},
+        {"Offset 100 set to 7", nullptr, "{Down*22}{Enter}{Down}{Enter}100{Enter}{Enter}7{Enter}", 23,
+         "#Offset             7"},
+        {"an axis name ABC set to D", nullptr,
+         "{Down}{Enter}{Down*3}{Enter}{Del*20}ABC{Enter}{Enter}{Del*20}D{Enter}", 19, "#     名前          D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BootSteps(c.file ? std::vector<std::string>{c.file} : std::vector<std::string>{});
+        platform::files::Provide("long.fx", longRow);
+        hosts::KeyScript script;
+        std::string error;
+        ASSERT_TRUE(hosts::ParseKeyScript(c.keys, script, error)) << error;
+        host.Script(std::move(script));
+        support::RunMain();
+        EXPECT_EQ(PanelCells(c.row), c.cells);
+    }
+}
+
 TEST_F(ShellTest, HardCopyPrintsTheScreenAndRedrawsTheForm) {
     BootSteps({"M"});
     int beeps = 0;
     host.Do([&] { beeps = support::Beeps(); }).Keys(RawKeystrokes(Choose(24)));
     support::RunMain();
-    const std::string& sent = platform::printer::Sent();
+    const std::string& sent = support::Printed();
     ASSERT_GE(sent.size(), 7u);
     EXPECT_EQ(sent.substr(0, 7), std::string("\n\n\x1b@\x1b\x33\x18"));
     // Factor 2, margin 5, rows 0 to 455 as 38 bands.
@@ -385,7 +468,7 @@ TEST_F(ShellTest, HardCopyTakesThePrinterSettingsOfTheForm) {
         })
         .Keys(RawKeystrokes(Choose(24)));
     support::RunMain();
-    const std::string& sent = platform::printer::Sent();
+    const std::string& sent = support::Printed();
     // Factor 1, no margin: 19 bands of 1920 bytes.
     EXPECT_EQ(sent.size(), 7u + 19u * (5u + 1920u + 1u));
     EXPECT_EQ(sent.substr(7, 5), std::string("\x1b*\x27\x80\x02", 5));
@@ -405,7 +488,7 @@ TEST_F(ShellTest, HardCopyLeavesTheBottomThreeFormLinesOutOfThePrint) {
         })
         .Keys(RawKeystrokes(Choose(24)));
     support::RunMain();
-    const std::string& sent = platform::printer::Sent();
+    const std::string& sent = support::Printed();
     ASSERT_EQ(sent.size(), 7u + 19u * 1926u);
     // Factor 1, no margin: pixel (x, y) is pin y % 24 of column x in band y / 24.
     auto printed = [&](int x, int y) {

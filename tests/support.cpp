@@ -11,6 +11,7 @@ namespace support {
 
 namespace {
 KeyHost host;
+PrinterRecorder printer;
 }
 
 void KeyHost::Idle() {
@@ -32,6 +33,8 @@ void Boot(const BootOptions& options) {
     config.mouseButtons = options.mouseButtons;
     config.refuseVideoMode = options.refuseVideoMode;
     config.host = &host;
+    printer.bytes.clear();
+    config.printerSink = &printer;
     platform::ResetMachine(config);
     ResetModules();
 }
@@ -44,6 +47,7 @@ void Boot(std::vector<std::string> params, std::string keys) {
 }
 
 KeyHost& Keys() { return host; }
+const std::string& Printed() { return printer.bytes; }
 
 platform::RunResult RunMain() { return platform::RunProgram(shell::Main); }
 

@@ -11,6 +11,7 @@
 #include "hosts/scripted_host.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/printer.h"
 
 namespace support {
 
@@ -28,6 +29,13 @@ public:
     int idleCount = 0;
 };
 
+// A printer sink that records every byte, as the tests see what was printed.
+class PrinterRecorder : public platform::printer::Sink {
+public:
+    void Byte(std::uint8_t b) override { bytes.push_back(static_cast<char>(b)); }
+    std::string bytes;
+};
+
 struct BootOptions {
     std::vector<std::string> params;
     std::string keys;
@@ -40,6 +48,8 @@ struct BootOptions {
 void Boot(const BootOptions& options);
 void Boot(std::vector<std::string> params = {}, std::string keys = {});
 KeyHost& Keys();
+// What the booted machine's printer received.
+const std::string& Printed();
 
 // Runs the whole program (start-up and main loop) on the booted machine.
 platform::RunResult RunMain();

@@ -49,3 +49,36 @@ if [ -d "$dir/../examples" ] || [ -d examples ]; then
     end=$(date +%s%N)
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%-58s %10.2f ms\n", "--render of every file in examples/ (all together)", (e - s) / 1e6 }'
 fi
+
+# Bounded runs: refused scripts end at once, prints run in flat memory, the
+# virtual printer renders page by page.  Peak memory is the maximum resident
+# set size reported by /usr/bin/time.
+echo
+printf '%-58s %14s  %s\n' "bounded run" "time" "result"
+printf '%-58s %14s  %s\n' "-----------" "----" "------"
+clock='2026-12-19 09:05'
+draw='{Enter}t{Enter}{Up}{Enter}{Del*20}X^2-1{Enter}{Down*19}{Enter}{Down*5}{Enter}'
+again='{Down*23}{Enter}'
+timed() {   # timed LABEL COMMAND...: the time, exit status and peak memory of one run
+    local label=$1
+    shift
+    /usr/bin/time -f '%e %x %M' -o "$work/time.txt" "$@" >/dev/null 2>&1 || true
+    read -r seconds status rss < <(tail -n 1 "$work/time.txt")
+    printf '%-58s %12s s  exit %s, peak %s KB%s\n' "$label" "$seconds" "$status" "$rss" "${extra:-}"
+}
+head -c 10000000 /dev/zero | tr '\0' 'a' >"$work/10mb.txt"
+extra='' timed "--keys-file /dev/zero" "$dir/kurvix" --headless --keys-file /dev/zero
+extra='' timed "--keys-file of 10 MB" "$dir/kurvix" --headless --keys-file "$work/10mb.txt"
+extra='' timed "--keys-file - from /dev/zero" sh -c "exec '$dir/kurvix' --headless --keys-file - </dev/zero"
+python3 -c "print('{Down*25}{Enter}' + 'ab' * 499980, end='')" >"$work/1m.txt"
+extra=' (quits at once)' timed "a script of 1000000 keystrokes" "$dir/kurvix" --headless --keys-file "$work/1m.txt"
+for n in 100 1000; do
+    keys=$draw$(printf "$again%.0s" $(seq $((n - 1))))
+    extra='' timed "$n HardCopies into a file" "$dir/kurvix" --headless --clock "$clock" --printer "$work/k.prn" --keys "$keys"
+done
+for n in 30 200; do
+    rm -f "$work"/x*.png
+    keys=$draw$(printf "$again%.0s" $(seq $((n - 1))))
+    extra='' timed "$n HardCopies into x.png" "$dir/kurvix" --headless --clock "$clock" --printer "$work/x.png" --keys "$keys"
+    echo "    $(ls "$work"/x*.png | wc -l) page images"
+done

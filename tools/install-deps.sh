@@ -1,15 +1,80 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages that one target needs, when they are missing,
+# and says which and why:
+#
+#   tools/install-deps.sh [build|test|bench|fuzz|package|chroot]...
+#
+#   build    `make`, `make run`, `make install`, `make docs`: the program
+#   test     `make test`: the build's packages and the test tools
+#   bench    `make bench`: the build's and Google Benchmark
+#   fuzz     `make fuzz`: the build's and clang with its libFuzzer runtime
+#   package  `make package`: the build's, dpkg's tools and lintian
+#   chroot   tools/chroot_check.sh: debootstrap, for the clean-machine check
+#
+# Without a target: build.  As root apt-get runs directly, otherwise through
+# sudo.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev libsdl2-dev
-          unifont xvfb xdotool imagemagick python3 clang libclang-rt-14-dev)
+
+declare -A why=(
+  [cmake]="the build system"
+  [g++]="the compiler"
+  [make]="the top-level Makefile"
+  [pkg-config]="finds SDL2 and libpng"
+  [libpng-dev]="PNG screenshots and printed pages"
+  [libsdl2-dev]="the window"
+  [unifont]="the font compiled into the program"
+  [gettext]="msgfmt compiles the Japanese messages; xgettext collects them"
+  [librsvg2-bin]="rsvg-convert draws the PNG icons from the SVG"
+  [libgtest-dev]="GoogleTest, the unit tests"
+  [xvfb]="a display for the window tests"
+  [xdotool]="types into the window under test"
+  [imagemagick]="captures and compares the window's pictures"
+  [python3]="test helpers and tools/output_snapshot.py"
+  [locales]="the sources of ja_JP.UTF-8 for the Japanese message tests"
+  [desktop-file-utils]="desktop-file-validate checks the desktop entry"
+  [shared-mime-info]="update-mime-database checks the settings-file type"
+  [man-db]="man --warnings checks the manuals"
+  [groff-base]="groff checks the manuals"
+  [libbenchmark-dev]="Google Benchmark"
+  [clang]="the fuzzers are built with clang"
+  [libclang-rt-14-dev]="clang's libFuzzer and sanitizer runtimes"
+  [dpkg-dev]="dpkg-shlibdeps finds the package's dependencies"
+  [file]="CPack tells the binaries it strips"
+  [lintian]="checks the built package"
+  [debootstrap]="makes the clean Debian for the package check"
+  [time]="/usr/bin/time measures the peak memory of the bounded runs"
+)
+build=(cmake g++ make pkg-config libpng-dev libsdl2-dev unifont gettext librsvg2-bin)
+declare -A groups=(
+  [build]="${build[*]}"
+  [test]="${build[*]} libgtest-dev xvfb xdotool imagemagick python3 locales desktop-file-utils
+          shared-mime-info man-db groff-base"
+  [bench]="${build[*]} libbenchmark-dev time"
+  [fuzz]="${build[*]} clang libclang-rt-14-dev"
+  [package]="${build[*]} dpkg-dev file lintian"
+  [chroot]="debootstrap"
+)
+
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(build)
+wanted=()
+for target in "${targets[@]}"; do
+  [ -n "${groups[$target]+set}" ] || { echo "install-deps: no target '$target' (build, test, bench, fuzz, package, chroot)" >&2; exit 2; }
+  # shellcheck disable=SC2206  # the group's words
+  wanted+=(${groups[$target]})
+done
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
+  [[ " ${missing[*]} " == *" $p "* ]] && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing missing Debian packages: ${missing[*]}"
+echo "install-deps: installing for ${targets[*]}:"
+for p in "${missing[@]}"; do echo "  $p: ${why[$p]}"; done
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -qq
-"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install running at the same time holds dpkg's lock: wait for it.
+lock=(-o DPkg::Lock::Timeout=300)
+"${SUDO[@]}" apt-get "${lock[@]}" update -qq
+"${SUDO[@]}" apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -2,13 +2,14 @@
 
 #include <cstdio>
 #include <deque>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/host_interface.h"
+#include "hosts/messages.h"
+#include "hosts/output_file.h"
 #include "hosts/session.h"
 #include "hosts/text_keystrokes.h"
 #include "platform/keyboard.h"
@@ -81,7 +82,6 @@ public:
     void FormWaiting() override { formWaiting_ = true; }
 
     bool DrawnToEnd() const { return drawEnded_ && drawnToEnd_; }
-    bool ScreenshotFailed() const { return screenshotFailed_; }
     bool WriteReport(const std::string& path) const;
 
 private:
@@ -102,7 +102,6 @@ private:
     bool formWaiting_ = false;
     bool drawEnded_ = false;
     bool drawnToEnd_ = false;
-    bool screenshotFailed_ = false;
     std::vector<std::string> notices_;
     std::vector<SampleLine> samples_;
 };
@@ -128,8 +127,9 @@ void BatchHost::Answer() {
 }
 
 void BatchHost::FormIdleAfterDraw() {
-    if (!WriteScreenshot(options_.renderPath)) screenshotFailed_ = true;
-    if (options_.printPath.empty() || screenshotFailed_) platform::process::EndRun(platform::process::EndKind::Keys);
+    // A page that cannot be written is reported; the print goes on all the same.
+    WriteScreenshot(options_.renderPath, hosts::TrMark("rendered page"));
+    if (options_.printPath.empty()) platform::process::EndRun(platform::process::EndKind::Keys);
     QueueDown(kDrawToHardCopy);
     Queue(Keystroke::Of('\r'));
     phase_ = Phase::TypingPrint;
@@ -181,9 +181,8 @@ void BatchHost::Idle() {
 }
 
 bool BatchHost::WriteReport(const std::string& path) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const std::string& n : notices_) out << "notice: " << n << '\n';
+    std::string text;
+    for (const std::string& n : notices_) text += "notice: " + n + '\n';
     char line[160];
     for (const SampleLine& s : samples_) {
         if (s.ok)
@@ -191,9 +190,9 @@ bool BatchHost::WriteReport(const std::string& path) const {
                           s.visible ? "visible" : "hidden");
         else
             std::snprintf(line, sizeof line, "sample %d X=%.10g Y=failed hidden bits=", s.index, s.x);
-        out << line << BitsText(s.bits) << '\n';
+        text += line + BitsText(s.bits) + '\n';
     }
-    return static_cast<bool>(out);
+    return hosts::WriteOutputText(path, hosts::TrMark("report"), text);
 }
 
 }  // namespace
@@ -223,21 +222,20 @@ int RunBatch(const Options& options) {
                     (key.kind != Keystroke::Kind::DoubleByte || printableByte(key.second));
     }
     if (!printable) {
-        std::fprintf(stderr, "kurvix: --name: the Name must be printable text with a Shift-JIS form\n");
+        std::fprintf(stderr, "kurvix: %s\n",
+                     hosts::Tr("--name: the Name must be printable text with a Shift-JIS form"));
         return 2;
     }
     Options run = options;
     // The printer gets only the --print hardcopy.
     run.printerPath = options.printPath;
     BatchHost host(run, std::move(keys));
-    const platform::RunResult result = hosts::RunSession(run, host, shell::Main, &host);
-    if (!options.reportPath.empty() && !host.WriteReport(options.reportPath)) {
-        std::fprintf(stderr, "kurvix: cannot write the report %s\n", options.reportPath.c_str());
-    }
-    if (result.status == 4) return 4;   // the settings file was not written
-    if (result.kind == platform::process::EndKind::Error) return 1;
-    if (host.ScreenshotFailed()) return 1;
-    return host.DrawnToEnd() ? 0 : 3;
+    const platform::RunResult result =
+        hosts::RunSession(run, host, shell::Main, &host, hosts::ErrorMessageCopy::StandardError);
+    if (!options.reportPath.empty()) host.WriteReport(options.reportPath);
+    int status = host.DrawnToEnd() ? 0 : 3;
+    if (result.kind == platform::process::EndKind::Error) status = 1;
+    return hosts::StatusWithOutputs(status);
 }
 
 }  // namespace app

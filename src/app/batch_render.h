@@ -16,8 +16,10 @@ namespace app {
 using hosts::Options;
 
 // Returns the exit status: 0 when the curve was drawn to its end, 1 when
-// start-up ended with an error message, 3 when the drawing stopped on one
-// of its own error messages, 2 for a bad --name.
+// start-up ended with an error message (copied to standard error), 3 when
+// the drawing stopped on one of its own error messages, 2 for a bad --name,
+// and 4, whatever else happened, when the page, the print or the report (or
+// another output) could not be written.
 int RunBatch(const Options& options);
 
 // The Name typed when --name is not given: the settings file's name without

@@ -7,40 +7,52 @@
 #include "app/batch_render.h"
 #include "hosts/headless_host.h"
 #include "hosts/host_options.h"
+#include "hosts/messages.h"
+#include "hosts/program_files.h"
 #include "settings/plot_settings.h"
 #include "settings/settings_writer.h"
 #include "shell/shell.h"
 
 #ifdef KURVIX_HAVE_SDL
 #include <dlfcn.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
 
-// The window host is a library beside the program, loaded only here, so that
-// a headless run never loads SDL.
+// The window host is a library of its own, loaded only here, so that a
+// headless run never loads SDL: beside the program in the build tree, in the
+// program's library folder when installed.
 int RunWindow(const hosts::Options& options) {
-    std::string dir = ".";
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        self[n] = 0;
-        dir = self;
-        dir = dir.substr(0, dir.find_last_of('/'));
+    std::string tried;
+    for (const std::string& path : hosts::WindowModuleCandidates()) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) {
+            tried += (tried.empty() ? "" : ", ") + path;
+            continue;
+        }
+        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            std::fprintf(
+                stderr, "kurvix: %s\n",
+                hosts::Format(hosts::Tr("cannot load the window host (%s); run with --headless"), {dlerror()})
+                    .c_str());
+            return 1;
+        }
+        using Entry = int (*)(const hosts::Options*, hosts::ProgramEntry);
+        auto run = reinterpret_cast<Entry>(dlsym(library, "kurvix_run_window"));
+        if (!run) {
+            std::fprintf(
+                stderr, "kurvix: %s\n",
+                hosts::Format(hosts::Tr("%s has no window entry; run with --headless"), {path}).c_str());
+            return 1;
+        }
+        return run(&options, shell::Main);
     }
-    const std::string path = dir + "/libkurvix_window.so";
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        std::fprintf(stderr, "kurvix: cannot load the window host (%s); run with --headless\n", dlerror());
-        return 1;
-    }
-    using Entry = int (*)(const hosts::Options*, hosts::ProgramEntry);
-    auto run = reinterpret_cast<Entry>(dlsym(library, "kurvix_run_window"));
-    if (!run) {
-        std::fprintf(stderr, "kurvix: %s has no window entry; run with --headless\n", path.c_str());
-        return 1;
-    }
-    return run(&options, shell::Main);
+    std::fprintf(
+        stderr, "kurvix: %s\n",
+        hosts::Format(hosts::Tr("cannot find the window host (tried %s); run with --headless"), {tried})
+            .c_str());
+    return 1;
 }
 
 }  // namespace
@@ -48,6 +60,7 @@ int RunWindow(const hosts::Options& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    hosts::InitMessages();
     hosts::Options options;
     std::string error;
     if (!hosts::ParseOptions(args, options, error)) {
@@ -69,8 +82,8 @@ int main(int argc, char** argv) {
 #ifdef KURVIX_HAVE_SDL
     return RunWindow(options);
 #else
-    std::fprintf(stderr,
-                 "kurvix: this build has no window (built without SDL); run with --headless\n");
+    std::fprintf(stderr, "kurvix: %s\n",
+                 hosts::Tr("this build has no window (built without SDL); run with --headless"));
     return 1;
 #endif
 }

@@ -1,5 +1,6 @@
 #include "form/form_display.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -134,13 +135,16 @@ void DrawSubWindows() {
     KeepPanelLayout(*b);
     SetLocateCode(4);
     EraseSubWindowMark();
-    const int blanks = b->columnWidth >= 2 ? b->columnWidth - 1 : 0;
+    const int columnBlanks = b->columnWidth >= 2 ? b->columnWidth - 1 : 0;
     for (int k = 0; k <= LastEntry(*b); ++k) {
         const SubWindow& e = b->entries[k];
         const Position p = SubWindowPosition(U16(k));
         SetLocateCode(4);
         Locate(4, p.column, p.row);
-        WriteBlanks(blanks);
+        // Every cell up to the value's last column, so that the panel shows
+        // the value alone: nothing of a longer value before it, nothing of
+        // the form line under the panel.
+        WriteBlanks(std::max(columnBlanks, e.width + 1));
         SetLocateCode(5);
         Locate(5, U16(p.column + 1), p.row);
         WriteText(e.label);

@@ -24,7 +24,7 @@ int RunHeadless(const Options& options, ProgramEntry entry) {
         return 2;
     }
     ScriptedHost host(std::move(script));
-    return RunSession(options, host, entry).status;
+    return RunSession(options, host, entry, nullptr, ErrorMessageCopy::StandardError).status;
 }
 
 }  // namespace hosts

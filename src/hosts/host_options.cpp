@@ -1,13 +1,16 @@
 #include "hosts/host_options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstring>
 #include <string_view>
 
 #include "hosts/key_script.h"
+#include "hosts/messages.h"
 #include "platform/mouse.h"
 
 namespace hosts {
@@ -35,6 +38,9 @@ constexpr OptionInfo kOptions[] = {
     // Saving the form.
     {"--save-settings", Takes::Value}, {"--save-encoding", Takes::Value},
 };
+
+const std::string kHelpOption = "--help";
+const std::string kVersionOption = "--version";
 
 const OptionInfo* FindOption(std::string_view name) {
     for (const OptionInfo& info : kOptions) {
@@ -88,28 +94,81 @@ bool ParseClock(std::string_view s, platform::clock::DateTime& t, std::string& f
         !Digits(s.substr(0, 4), t.year) || !Digits(s.substr(5, 2), t.month) ||
         !Digits(s.substr(8, 2), t.day) || !Digits(s.substr(11, 2), t.hour) ||
         !Digits(s.substr(14, 2), t.minute)) {
-        fault = "expected 'YYYY-MM-DD HH:MM'";
+        fault = Tr("expected 'YYYY-MM-DD HH:MM'");
         return false;
     }
     t.second = 0;
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (t.year < 1980 || t.year > 2099) {
-        fault = "the year must be 1980 to 2099";
+        fault = Tr("the year must be 1980 to 2099");
         return false;
     }
     if (t.month < 1 || t.month > 12) {
-        fault = "no such month";
+        fault = Tr("no such month");
         return false;
     }
     const int days = kDays[t.month - 1] + (t.month == 2 && LeapYear(t.year) ? 1 : 0);
     if (t.day < 1 || t.day > days) {
-        fault = "no such day";
+        fault = Tr("no such day");
         return false;
     }
     if (t.hour > 23 || t.minute > 59) {
-        fault = "no such time";
+        fault = Tr("no such time");
         return false;
     }
+    return true;
+}
+
+// Up to kMaxScriptBytes of script text from a regular file, or from standard
+// input for "-".  False with the fault.
+bool ReadKeysFile(const std::string& path, std::string& contents, std::string& fault) {
+    const bool standardInput = path == "-";
+    int fd = 0;
+    if (!standardInput) {
+        // Anything but a regular file could keep the run waiting or reading
+        // for ever (a FIFO, a device): it is not opened at all.
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) {
+            fault = Format(Tr("cannot read %s: %s"), {Shown(path), std::strerror(errno)});
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            fault = Format(Tr("%s is not a regular file"), {Shown(path)});
+            return false;
+        }
+        fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            fault = Format(Tr("cannot read %s: %s"), {Shown(path), std::strerror(fd < 0 ? errno : EINVAL)});
+            if (fd >= 0) close(fd);
+            return false;
+        }
+    }
+    const std::string shown = standardInput ? std::string(Tr("standard input")) : Shown(path);
+    std::string text;
+    char buffer[64 * 1024];
+    bool tooLong = false;
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            fault = Format(Tr("cannot read %s: %s"), {shown, std::strerror(errno)});
+            if (!standardInput) close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kMaxScriptBytes) {
+            tooLong = true;
+            break;
+        }
+    }
+    if (!standardInput) close(fd);
+    if (tooLong) {
+        fault = Format(Tr("%s holds more than %s MiB of script text"),
+                       {shown, std::to_string(kMaxScriptBytes / 1024 / 1024)});
+        return false;
+    }
+    contents = std::move(text);
     return true;
 }
 
@@ -128,28 +187,26 @@ bool ParseSaveEncoding(std::string_view s, bool& utf8) {
     return false;
 }
 
-bool ReadFile(const std::string& path, std::string& contents) {
-    // A folder opens like a file on Linux but has nothing to read.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return false;
-    contents = text.str();
-    return true;
-}
-
 }  // namespace
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
     Options result;
     bool gotName = false, gotPrint = false, gotReport = false;
     bool gotSaveEncoding = false;
+    bool optionsEnded = false;
+    KeyScript scripts;   // every script so far, for the keystrokes in all
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
+        const std::string& given = args[i];
+        if (!optionsEnded && given == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // The two short forms.
+        const std::string& arg = optionsEnded ? given
+                                 : given == "-h" ? kHelpOption
+                                 : given == "-V" ? kVersionOption
+                                                 : given;
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
             result.parameters.push_back(arg);
             continue;
         }
@@ -163,18 +220,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         }
         const OptionInfo* info = FindOption(name);
         if (info == nullptr) {
-            error = "unknown option " + Shown(arg) + " (see --help)";
+            error = Format(Tr("unknown option %s (see --help)"), {Shown(arg)});
             return false;
         }
         const std::string option(name);
         if (info->takes == Takes::Nothing) {
             if (value) {
-                error = "option " + option + " takes no value";
+                error = Format(Tr("option %s takes no value"), {option});
                 return false;
             }
         } else if (!value) {
             if (i + 1 >= args.size()) {
-                error = "option " + option + " needs a value";
+                error = Format(Tr("option %s needs a value"), {option});
                 return false;
             }
             value = args[++i];
@@ -182,25 +239,24 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         const std::string v = value.value_or("");
         const auto needPath = [&]() {
             if (!v.empty()) return true;
-            error = "option " + option + " needs a path, not an empty text";
+            error = Format(Tr("option %s needs a path, not an empty text"), {option});
             return false;
         };
 
         if (option == "--headless") {
             result.headless = true;
         } else if (option == "--keys") {
-            KeyScript check;
             std::string fault;
-            if (!ParseKeyScript(v, check, fault)) {
+            if (!ParseKeyScript(v, scripts, fault)) {
                 error = "--keys: " + fault;
                 return false;
             }
             result.keyScripts.push_back(v);
         } else if (option == "--keys-file") {
             if (!needPath()) return false;
-            std::string contents;
-            if (!ReadFile(v, contents)) {
-                error = "--keys-file: cannot read " + Shown(v);
+            std::string contents, fault;
+            if (!ReadKeysFile(v, contents, fault)) {
+                error = "--keys-file: " + fault;
                 return false;
             }
             // A byte-order mark from the editor is no part of the script.
@@ -210,10 +266,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             // writes {LF}.
             if (contents.ends_with("\r\n")) contents.resize(contents.size() - 2);
             else if (contents.ends_with("\n")) contents.pop_back();
-            KeyScript check;
-            std::string fault;
-            if (!ParseKeyScript(contents, check, fault)) {
-                error = "--keys-file " + Shown(v) + ": " + fault;
+            if (!ParseKeyScript(contents, scripts, fault)) {
+                error = "--keys-file " + (v == "-" ? std::string("-") : Shown(v)) + ": " + fault;
                 return false;
             }
             result.keyScripts.push_back(std::move(contents));
@@ -230,7 +284,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             platform::clock::DateTime t{};
             std::string fault;
             if (!ParseClock(v, t, fault)) {
-                error = "--clock: bad date and time '" + Shown(v) + "': " + fault;
+                error = Format(Tr("--clock: bad date and time '%s': %s"), {Shown(v), fault});
                 return false;
             }
             result.clock = t;
@@ -244,7 +298,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             } else if (ParseInt(v, -32768, 32767, n)) {
                 result.mouseButtons = static_cast<int>(n);
             } else {
-                error = "--mouse-buttons: bad value '" + Shown(v) + "' (a number or none)";
+                error = Format(Tr("--mouse-buttons: bad value '%s' (a number or none)"), {Shown(v)});
                 return false;
             }
         } else if (option == "--refuse-video-mode") {
@@ -252,7 +306,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         } else if (option == "--scale") {
             long n = 0;
             if (!ParseInt(v, 1, 8, n)) {
-                error = "--scale: bad value '" + Shown(v) + "' (a whole number from 1 to 8)";
+                error = Format(Tr("--scale: bad value '%s' (a whole number from 1 to 8)"), {Shown(v)});
                 return false;
             }
             result.scale = static_cast<int>(n);
@@ -283,78 +337,142 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             result.saveSettingsPath = v;
         } else if (option == "--save-encoding") {
             if (!ParseSaveEncoding(v, result.saveUtf8)) {
-                error = "--save-encoding: bad value '" + Shown(v) + "' (shift-jis or utf-8)";
+                error = Format(Tr("--save-encoding: bad value '%s' (shift-jis or utf-8)"), {Shown(v)});
                 return false;
             }
             gotSaveEncoding = true;
         }
     }
     if (gotSaveEncoding && result.saveSettingsPath.empty()) {
-        error = "option --save-encoding belongs to --save-settings";
+        error = Tr("option --save-encoding belongs to --save-settings");
         return false;
     }
     if (result.renderPath.empty()) {
         const char* lone = gotName ? "--name" : gotPrint ? "--print" : gotReport ? "--report" : nullptr;
         if (lone != nullptr) {
-            error = std::string("option ") + lone + " belongs to --render";
+            error = Format(Tr("option %s belongs to --render"), {lone});
             return false;
         }
     } else if (!result.keyScripts.empty()) {
-        error = "--render works the program itself: it cannot be used with --keys or --keys-file";
+        error = Tr("--render works the program itself: it cannot be used with --keys or --keys-file");
         return false;
     }
     options = std::move(result);
     return true;
 }
 
+namespace {
+
+// One line of --help's option lists: the option as typed and what it does (a
+// line feed in the text goes on in the text's column).
+struct HelpRow {
+    const char* option;
+    const char* text;
+};
+
+constexpr HelpRow kHostOptionHelp[] = {
+    {"--headless", TrMark("no window and no sound; the screen lives in memory")},
+    {"--keys TEXT", TrMark("a key script (may be given several times)")},
+    {"--keys-file PATH", TrMark("a key script read from a UTF-8 file (a regular file,\n"
+                                "or - for standard input; at most 1 MiB)")},
+    {"--screenshot PATH", TrMark("when the run ends, write the screen as a PNG")},
+    {"--text-dump PATH", TrMark("when the run ends, write the console's text grid")},
+    {"--printer PATH", TrMark("where the printer's bytes go (default KURVIX.PRN;\n"
+                              "a path ending in .png renders them at 180 dpi,\n"
+                              "one image per 11-inch page: PATH, PATH-2.png, ...)")},
+    {"--clock 'YYYY-MM-DD HH:MM'", TrMark("the date and time the program reads")},
+    {"--trace PATH", TrMark("a line per beep, and how the run ended")},
+    {"--mouse-buttons N|none", TrMark("buttons the mouse driver reports (default 2)")},
+    {"--refuse-video-mode", TrMark("the graphics library refuses video mode 18")},
+    {"--scale N", TrMark("window size factor (1 to 8)")},
+    {"--fullscreen", TrMark("full screen window")},
+    {"--mute", TrMark("no sound")},
+    {"-h, --help", TrMark("print this and exit")},
+    {"-V, --version", TrMark("print the version and exit")},
+    {"--", TrMark("the end of the host options: what follows is FILE and\n"
+                  "the program's parameters, even when they begin with -")},
+};
+
+constexpr HelpRow kBatchOptionHelp[] = {
+    {"--render OUT.png", TrMark("draw the settings and write the page as a PNG")},
+    {"--name TEXT", TrMark("the Name typed before Draw")},
+    {"--print PATH", TrMark("a HardCopy into PATH after the Draw")},
+    {"--report PATH", TrMark("a text report of the Draw")},
+};
+
+constexpr HelpRow kSaveOptionHelp[] = {
+    {"--save-settings PATH", TrMark("when the program ends, write a settings file that\n"
+                                    "reproduces the form (formula, axes, coefficients);\n"
+                                    "exit status 4 when the file cannot hold the form")},
+    {"--save-encoding ENC", TrMark("shift-jis (default, CR LF line ends) or utf-8 (LF)")},
+};
+
+// The rows with their texts in one column.
+template <std::size_t N>
+std::string HelpRows(const HelpRow (&rows)[N]) {
+    constexpr std::size_t kColumn = 27;
+    std::string out;
+    for (const HelpRow& row : rows) {
+        std::string line = std::string("  ") + row.option;
+        line += line.size() + 2 <= kColumn ? std::string(kColumn - line.size(), ' ') : std::string(2, ' ');
+        const std::string_view text = Tr(row.text);
+        std::size_t from = 0;
+        while (true) {
+            const std::size_t lf = text.find('\n', from);
+            line += text.substr(from, lf == std::string_view::npos ? std::string_view::npos : lf - from);
+            out += line + "\n";
+            if (lf == std::string_view::npos) break;
+            from = lf + 1;
+            line = std::string(kColumn, ' ');
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string HelpText() {
-    return "Usage: kurvix [HOST OPTIONS] [FILE] [M]\n"
+    std::string out =
+        Tr("Usage: kurvix [HOST OPTIONS] [--] [FILE] [M]\n"
            "       kurvix --render OUT.png [--name TEXT] [--print PATH] [--report PATH]\n"
-           "              [HOST OPTIONS] [FILE]\n"
-           "\n"
-           "Kurvix plots y = f(X) on an emulated 640 x 480 VGA screen.  FILE is a settings\n"
-           "file (default KURVIX.FX); M uses the mouse.\n"
-           "\n"
-           "Host options:\n"
-           "  --headless               no window and no sound; the screen lives in memory\n"
-           "  --keys TEXT              a key script (may be given several times)\n"
-           "  --keys-file PATH         a key script read from a UTF-8 file\n"
-           "  --screenshot PATH        when the run ends, write the screen as a PNG\n"
-           "  --text-dump PATH         when the run ends, write the console's text grid\n"
-           "  --printer PATH           where the printer's bytes go (default KURVIX.PRN;\n"
-           "                           a path ending in .png renders them at 180 dpi)\n"
-           "  --clock 'YYYY-MM-DD HH:MM'  the date and time the program reads\n"
-           "  --trace PATH             a line per beep, and how the run ended\n"
-           "  --mouse-buttons N|none   buttons the mouse driver reports (default 2)\n"
-           "  --refuse-video-mode      the graphics library refuses video mode 18\n"
-           "  --scale N                window size factor (1 to 8)\n"
-           "  --fullscreen             full screen window\n"
-           "  --mute                   no sound\n"
-           "  --help, --version        print and exit\n"
-           "\n"
-           "Batch rendering:\n"
-           "  --render OUT.png         draw the settings and write the page as a PNG\n"
-           "  --name TEXT              the Name typed before Draw\n"
-           "  --print PATH             a HardCopy into PATH after the Draw\n"
-           "  --report PATH            a text report of the Draw\n"
-           "\n"
-           "Saving the form:\n"
-           "  --save-settings PATH     when the program ends, write a settings file that\n"
-           "                           reproduces the form (formula, axes, coefficients);\n"
-           "                           exit status 4 when the file cannot hold the form\n"
-           "                           or cannot be written\n"
-           "  --save-encoding ENC      shift-jis (default, CR LF line ends) or utf-8 (LF)\n"
-           "\n"
-           "Settings files are read as Shift-JIS with CR LF line ends, or as UTF-8 and with\n"
-           "LF line ends as Linux editors write them.\n"
-           "\n"
-           "Key scripts: characters are typed as they stand; {Enter} {LF} {Esc} {Bksp}\n"
+           "              [HOST OPTIONS] [--] [FILE]\n");
+    out += "\n";
+    out +=
+        Tr("Kurvix plots y = f(X) on an emulated 640 x 480 VGA screen.  FILE is a settings\n"
+           "file (a regular file; default KURVIX.FX); M uses the mouse.\n");
+    out += "\n";
+    out += Tr("Host options:\n");
+    out += HelpRows(kHostOptionHelp);
+    out += "\n";
+    out += Tr("Batch rendering:\n");
+    out += HelpRows(kBatchOptionHelp);
+    out += "\n";
+    out += Tr("Saving the form:\n");
+    out += HelpRows(kSaveOptionHelp);
+    out += "\n";
+    out +=
+        Tr("Settings files are read as Shift-JIS with CR LF line ends, or as UTF-8 and with\n"
+           "LF line ends as Linux editors write them.\n");
+    out += "\n";
+    out +=
+        Tr("Key scripts: characters are typed as they stand; {Enter} {LF} {Esc} {Bksp}\n"
            "{Tab} {Up} {Down} {Left} {Right} {Del} {Ctrl-A}..{Ctrl-Z} {xHH} {ext HH} {{\n"
-           "{NAME*N} {group}..{/group} {shot PATH} {dump PATH}.\n"
-           "\n"
-           "Exit status: 0 quit or keys ran out, 1 the program ended on its error message,\n"
-           "2 bad host options or key script; with --render 0 the curve was drawn to its\n"
-           "end, 1 start-up ended on an error message, 3 the Draw stopped on its message.\n";
+           "{NAME*N} {group}..{/group} {shot PATH} {dump PATH}.  All the scripts of a run\n"
+           "together type at most 1000000 keystrokes.\n");
+    out += "\n";
+    out +=
+        Tr("Outputs never destroy anything: a file is written beside its target and put\n"
+           "in its place when complete; a symbolic link is written through; a device or\n"
+           "FIFO is written directly (a FIFO with no reader is an error at once).\n");
+    out += "\n";
+    out +=
+        Tr("Exit status: 0 quit or keys ran out, 1 the program ended on its error message\n"
+           "(headless and batch runs copy it to standard error) or the window's display was\n"
+           "lost, 2 bad host options or key script; with --render 0 the curve was drawn to\n"
+           "its end, 1 start-up ended on an error message, 3 the Draw stopped on its\n"
+           "message; 4, whatever else happened, when an output named on the command line or\n"
+           "by {shot}/{dump} (also the printer's) could not be written completely.\n");
+    return out;
 }
 
 std::string VersionText(std::string_view programVersion) {

@@ -1,9 +1,11 @@
 #include "hosts/key_script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
 
+#include "hosts/messages.h"
 #include "hosts/text_keystrokes.h"
 
 namespace hosts {
@@ -98,7 +100,7 @@ bool KeyByName(std::string_view name, std::string_view brace, Keystroke& key, st
         const std::string_view rest = name.substr(5);
         const char c = rest.size() == 1 ? Lower(rest[0]) : 0;
         if (c < 'a' || c > 'z') {
-            error = "bad control key {" + Shown(brace) + "} (Ctrl-A to Ctrl-Z)";
+            error = Format(Tr("bad control key {%s} (Ctrl-A to Ctrl-Z)"), {Shown(brace)});
             return false;
         }
         key = Keystroke::Of(static_cast<std::uint8_t>(c - 'a' + 1));
@@ -107,7 +109,7 @@ bool KeyByName(std::string_view name, std::string_view brace, Keystroke& key, st
     if (StartsWithNoCase(name, "ext") && name.size() > 3 && name[3] == ' ') {
         std::uint8_t scan = 0;
         if (!HexByte(Trim(name.substr(3)), scan)) {
-            error = "bad extended key {" + Shown(brace) + "} (two hex digits expected)";
+            error = Format(Tr("bad extended key {%s} (two hex digits expected)"), {Shown(brace)});
             return false;
         }
         key = Keystroke::Ext(scan);
@@ -116,58 +118,95 @@ bool KeyByName(std::string_view name, std::string_view brace, Keystroke& key, st
     if (!name.empty() && Lower(name[0]) == 'x') {
         std::uint8_t b = 0;
         if (!HexByte(name.substr(1), b)) {
-            error = "bad byte {" + Shown(brace) + "} (two hex digits expected)";
+            error = Format(Tr("bad byte {%s} (two hex digits expected)"), {Shown(brace)});
             return false;
         }
         key = Keystroke::Of(b);
         return true;
     }
-    error = "unknown key name {" + Shown(brace) + "}";
+    error = Format(Tr("unknown key name {%s}"), {Shown(brace)});
     return false;
 }
 
-struct Parser {
-    std::vector<ScriptItem> items;
-    bool inGroup = false;
-    std::vector<Keystroke> group;
+std::string TooManyKeystrokes() {
+    return Format(Tr("more than %s keystrokes in all"), {std::to_string(kMaxKeystrokes)});
+}
 
-    void Type(const Keystroke& key, long count) {
-        if (count <= 0) return;
+// Parses into the script itself; a fault takes back what this script added.
+struct Parser {
+    explicit Parser(KeyScript& script)
+        : script(script),
+          items(script.items.size()),
+          groupKeys(script.groupKeys.size()),
+          paths(script.paths.size()),
+          keystrokes(script.keystrokes) {}
+
+    void TakeBack() {
+        script.items.resize(items);
+        script.groupKeys.resize(groupKeys);
+        script.paths.resize(paths);
+        script.keystrokes = keystrokes;
+    }
+
+    KeyScript& script;
+    // What the script held before this one.
+    const std::size_t items, groupKeys, paths;
+    const long keystrokes;
+    bool inGroup = false;
+    std::size_t groupStart = 0;
+
+    bool Type(const Keystroke& key, long count, std::string& error) {
+        if (count <= 0) return true;
+        if (script.keystrokes + count > kMaxKeystrokes) {
+            error = TooManyKeystrokes();
+            return false;
+        }
+        script.keystrokes += count;
         if (inGroup) {
-            group.insert(group.end(), static_cast<std::size_t>(count), key);
-            return;
+            script.groupKeys.insert(script.groupKeys.end(), static_cast<std::size_t>(count), key);
+            return true;
+        }
+        // The same key again is the same item, typed once more (within this
+        // script, so that a fault can take it back).
+        if (script.items.size() > items) {
+            ScriptItem& last = script.items.back();
+            if (last.kind == ScriptItem::Kind::Key && last.key == key) {
+                last.count += static_cast<std::uint32_t>(count);
+                return true;
+            }
         }
         ScriptItem item;
         item.kind = ScriptItem::Kind::Key;
         item.key = key;
-        item.count = count;
-        items.push_back(std::move(item));
+        item.count = static_cast<std::uint32_t>(count);
+        script.items.push_back(item);
+        return true;
     }
 
     // The contents of one brace (without the braces).
     bool Brace(std::string_view brace, std::string& error) {
         if (EqualsNoCase(brace, "group")) {
             if (inGroup) {
-                error = "{group} inside a group";
+                error = Tr("{group} inside a group");
                 return false;
             }
             inGroup = true;
-            group.clear();
+            groupStart = script.groupKeys.size();
             return true;
         }
         if (EqualsNoCase(brace, "/group")) {
             if (!inGroup) {
-                error = "{/group} without {group}";
+                error = Tr("{/group} without {group}");
                 return false;
             }
             inGroup = false;
-            if (!group.empty()) {
+            if (script.groupKeys.size() > groupStart) {
                 ScriptItem item;
                 item.kind = ScriptItem::Kind::Group;
-                item.group = std::move(group);
-                items.push_back(std::move(item));
+                item.count = static_cast<std::uint32_t>(script.groupKeys.size() - groupStart);
+                item.at = static_cast<std::uint32_t>(groupStart);
+                script.items.push_back(item);
             }
-            group.clear();
             return true;
         }
         const bool shot = StartsWithNoCase(brace, "shot") &&
@@ -178,17 +217,18 @@ struct Parser {
             const std::string_view path = Trim(brace.substr(4));
             const char* name = shot ? "{shot PATH}" : "{dump PATH}";
             if (path.empty()) {
-                error = std::string(name) + " without a path";
+                error = Format(Tr("%s without a path"), {name});
                 return false;
             }
             if (inGroup) {
-                error = std::string(name) + " inside a group";
+                error = Format(Tr("%s inside a group"), {name});
                 return false;
             }
             ScriptItem item;
             item.kind = shot ? ScriptItem::Kind::Shot : ScriptItem::Kind::Dump;
-            item.path = std::string(path);
-            items.push_back(std::move(item));
+            item.at = static_cast<std::uint32_t>(script.paths.size());
+            script.paths.emplace_back(path);
+            script.items.push_back(item);
             return true;
         }
 
@@ -199,63 +239,68 @@ struct Parser {
             name = brace.substr(0, star);
             const std::string_view digits = brace.substr(star + 1);
             if (digits.empty() || digits.size() > 9) {
-                error = "bad repeat count in {" + Shown(brace) + "}";
+                error = Format(Tr("bad repeat count in {%s}"), {Shown(brace)});
                 return false;
             }
             count = 0;
             for (char c : digits) {
                 if (c < '0' || c > '9') {
-                    error = "bad repeat count in {" + Shown(brace) + "}";
+                    error = Format(Tr("bad repeat count in {%s}"), {Shown(brace)});
                     return false;
                 }
                 count = count * 10 + (c - '0');
             }
             if (count > kMaxRepeat) {
-                error = "repeat count too large in {" + Shown(brace) + "} (at most " +
-                        std::to_string(kMaxRepeat) + ")";
+                error = Format(Tr("repeat count too large in {%s} (at most %s)"),
+                               {Shown(brace), std::to_string(kMaxRepeat)});
                 return false;
             }
         }
         Keystroke key;
         if (!KeyByName(name, brace, key, error)) return false;
-        if (inGroup && group.size() + static_cast<std::size_t>(count) > static_cast<std::size_t>(kMaxRepeat)) {
-            error = "group too long at {" + Shown(brace) + "}";
-            return false;
-        }
-        Type(key, count);
-        return true;
+        return Type(key, count, error);
     }
 
     // Text outside braces, from byte `offset` of the script on: each
     // character typed as it stands.
     bool Text(std::string_view text, std::size_t offset, std::string& error) {
+        // A piece at a time, cut between characters, so that a long text
+        // needs no list of all its keystrokes on the way.
+        constexpr std::size_t kPiece = 4096;
         std::vector<Keystroke> keys;
-        const std::optional<UntypableText> fault = AppendTextKeystrokes(text, Untypable::Refuse, keys);
-        if (fault && fault->notUtf8) {
-            error = "invalid UTF-8 at byte " + std::to_string(offset + fault->offset + 1);
-            return false;
+        while (!text.empty()) {
+            std::size_t n = std::min(kPiece, text.size());
+            while (n < text.size() && (static_cast<std::uint8_t>(text[n]) & 0xC0) == 0x80) ++n;
+            keys.clear();
+            const std::optional<UntypableText> fault =
+                AppendTextKeystrokes(text.substr(0, n), Untypable::Refuse, keys);
+            if (fault && fault->notUtf8) {
+                error = Format(Tr("invalid UTF-8 at byte %s"), {std::to_string(offset + fault->offset + 1)});
+                return false;
+            }
+            if (fault) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(fault->codePoint));
+                error = Format(Tr("character %s has no Shift-JIS form"), {code});
+                return false;
+            }
+            for (const Keystroke& key : keys)
+                if (!Type(key, 1, error)) return false;
+            text.remove_prefix(n);
+            offset += n;
         }
-        if (fault) {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(fault->codePoint));
-            error = std::string("character ") + code + " has no Shift-JIS form";
-            return false;
-        }
-        for (const Keystroke& key : keys) Type(key, 1);
         return true;
     }
 };
 
-}  // namespace
-
-bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error) {
-    Parser parser;
+// The script's text, item by item, into the parser.
+bool ParseInto(Parser& parser, std::string_view utf8, std::string& error) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::string_view rest = utf8.substr(i);
         if (rest[0] == '{') {
             if (rest.size() >= 2 && rest[1] == '{') {
-                parser.Type(Keystroke::Of('{'), 1);
+                if (!parser.Type(Keystroke::Of('{'), 1, error)) return false;
                 i += 2;
                 continue;
             }
@@ -264,7 +309,7 @@ bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error
                 std::string_view shown = rest;
                 const std::size_t lineEnd = shown.find_first_of("\r\n");
                 if (lineEnd != std::string_view::npos) shown = shown.substr(0, lineEnd);
-                error = "unclosed brace: " + Shown(shown);
+                error = Format(Tr("unclosed brace: %s"), {Shown(shown)});
                 return false;
             }
             if (!parser.Brace(rest.substr(1, close - 1), error)) return false;
@@ -276,10 +321,20 @@ bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error
         i += text.size();
     }
     if (parser.inGroup) {
-        error = "{group} without {/group}";
+        error = Tr("{group} without {/group}");
         return false;
     }
-    for (ScriptItem& item : parser.items) script.items.push_back(std::move(item));
+    return true;
+}
+
+}  // namespace
+
+bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error) {
+    Parser parser(script);
+    if (!ParseInto(parser, utf8, error)) {
+        parser.TakeBack();
+        return false;
+    }
     return true;
 }
 

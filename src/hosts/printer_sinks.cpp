@@ -1,11 +1,10 @@
 #include "hosts/printer_sinks.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <utility>
-#include <vector>
 
+#include "hosts/messages.h"
+#include "hosts/output_file.h"
 #include "hosts/png_file.h"
 #include "hosts/virtual_printer.h"
 #include "platform/vga.h"
@@ -14,60 +13,69 @@ namespace hosts {
 
 namespace {
 
-bool EndsWith(const std::string& s, const char* end) {
-    const std::size_t n = std::strlen(end);
-    return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
+constexpr char kPngSuffix[] = ".png";
+constexpr std::size_t kPngSuffixSize = sizeof kPngSuffix - 1;
+
+bool EndsWithPng(const std::string& s) {
+    if (s.size() < kPngSuffixSize) return false;
+    for (std::size_t i = 0; i < kPngSuffixSize; ++i) {
+        char c = s[s.size() - kPngSuffixSize + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != kPngSuffix[i]) return false;
+    }
+    return true;
 }
 
-// A file or a device.  Opened and truncated at the first byte of the run and
-// kept open, so that the later prints of the run follow.  After the first
-// failure the bytes are dropped and nothing more is said.
+constexpr const char* kDropped = TrMark("; the printer's bytes are dropped");
+
+// A file or a device: begun at the first byte of the run and kept open, so
+// that the later prints of the run follow.  After a failure the bytes are
+// dropped and nothing more is said.
 class FileSink : public platform::printer::Sink {
 public:
     explicit FileSink(std::string path) : path_(std::move(path)) {}
     ~FileSink() override {
-        if (file_) std::fclose(file_);
+        if (out_.IsOpen() && !out_.Finish()) Fail();
     }
 
     void Byte(std::uint8_t b) override {
         if (failed_) return;
-        if (!file_) {
-            file_ = std::fopen(path_.c_str(), "wb");
-            if (!file_) {
-                Fail("cannot open");
-                return;
-            }
+        if (!out_.IsOpen() && !out_.Open(path_)) {
+            Fail();
+            return;
         }
-        if (std::fputc(b, file_) == EOF) Fail("cannot write to");
+        pending_ = true;
+        if (!out_.Write(&b, 1)) Fail();
     }
 
     void Flush() override {
-        if (file_ && !failed_ && std::fflush(file_) != 0) Fail("cannot write to");
+        if (failed_ || !pending_) return;
+        pending_ = false;
+        if (!out_.Sync()) Fail();
     }
 
 private:
-    void Fail(const char* what) {
-        const int error = errno;
-        std::fprintf(stderr, "kurvix: %s the printer output %s: %s; the printer's bytes are dropped\n", what,
-                     path_.c_str(), std::strerror(error));
-        std::fflush(stderr);
+    void Fail() {
         failed_ = true;
-        if (file_) {
-            std::fclose(file_);
-            file_ = nullptr;
-        }
+        const std::string reason = out_.Reason();
+        out_.Abandon();
+        ReportLostOutput(TrMark("printer output"), path_, reason + Tr(kDropped));
     }
 
     std::string path_;
-    std::FILE* file_ = nullptr;
+    OutputFile out_;
+    bool pending_ = false;
     bool failed_ = false;
 };
 
-// The virtual printer: the page is written as a black-on-white PNG whenever
-// the program waits for a key after bytes arrived.
+// The virtual printer: each page as a black-on-white PNG, written when it is
+// done and, while it is being printed on, whenever the program waits for a
+// key after bytes arrived.
 class PngSink : public platform::printer::Sink {
 public:
-    explicit PngSink(std::string path) : path_(std::move(path)) {}
+    explicit PngSink(std::string path) : path_(std::move(path)) {
+        printer_.SetPageDone([this](const VirtualPrinter& p) { WritePage(p); });
+    }
     ~PngSink() override { Flush(); }
 
     void Byte(std::uint8_t b) override {
@@ -78,27 +86,41 @@ public:
     void Flush() override {
         if (!pending_) return;
         pending_ = false;
-        static const platform::vga::Rgb kPaper[2] = {{255, 255, 255}, {0, 0, 0}};
-        const std::vector<std::uint8_t> image = printer_.Image();
-        if (!WriteIndexedPng(path_, printer_.Width(), printer_.Height(), image.data(), kPaper, 2) &&
-            !reported_) {
-            std::fprintf(stderr, "kurvix: cannot write the printed page to %s\n", path_.c_str());
-            std::fflush(stderr);
-            reported_ = true;
-        }
+        if (printer_.PageBegun()) WritePage(printer_);
     }
 
 private:
+    void WritePage(const VirtualPrinter& p) {
+        static const platform::vga::Rgb kPaper[2] = {{255, 255, 255}, {0, 0, 0}};
+        const std::string path = PrinterPagePath(path_, p.Page());
+        const PngRows rows = [&p](int y, std::uint8_t* row) { p.Row(y, row); };
+        // One message for each page that cannot be written.
+        const bool quiet = p.Page() == reportedPage_;
+        OutputFile out;
+        if (out.Open(path) && WriteIndexedPng(out, p.Width(), p.Height(), rows, kPaper, 2) && out.Finish()) return;
+        const std::string reason = out.Reason();
+        out.Abandon();
+        if (quiet) return;
+        reportedPage_ = p.Page();
+        ReportLostOutput(TrMark("printed page"), path, reason);
+    }
+
     std::string path_;
     VirtualPrinter printer_;
     bool pending_ = false;
-    bool reported_ = false;
+    int reportedPage_ = 0;
 };
 
 }  // namespace
 
+std::string PrinterPagePath(const std::string& path, int page) {
+    if (page <= 1) return path;
+    const std::size_t cut = EndsWithPng(path) ? path.size() - kPngSuffixSize : path.size();
+    return path.substr(0, cut) + "-" + std::to_string(page) + path.substr(cut);
+}
+
 std::unique_ptr<platform::printer::Sink> MakePrinterSink(const std::string& path) {
-    if (EndsWith(path, ".png")) return std::make_unique<PngSink>(path);
+    if (EndsWithPng(path)) return std::make_unique<PngSink>(path);
     return std::make_unique<FileSink>(path);
 }
 

@@ -1,5 +1,6 @@
 // Printer sinks: a file or device, or a virtual 24-pin printer that renders
-// what it receives as a PNG at 180 dots per inch (a path ending in ".png").
+// what it receives as PNG pages at 180 dots per inch (a path ending in
+// ".png", in any case).
 #pragma once
 
 #include <memory>
@@ -9,9 +10,19 @@
 
 namespace hosts {
 
-// The file is opened (and truncated) when the first byte arrives; a path that
-// cannot be opened gives one message on standard error and the bytes are
-// dropped.
+// A file is a spool: it is begun when the first byte of the run arrives, and
+// at every flush (the program waits for a key, as it does after each
+// HardCopy) what arrived is put on disk; the first flush puts the file in the
+// place of the old one (output_file.h).  A device or FIFO gets the bytes
+// directly.  A path that cannot be written gives one message on standard
+// error, the run's outputs count as lost, and further bytes are dropped.
+//
+// The virtual printer writes each page when the paper is fed past its end,
+// and the page it is on at every flush: page 1 is PATH, page n PATH with -n
+// before the suffix (x.png, x-2.png, x-3.png, ...).
 std::unique_ptr<platform::printer::Sink> MakePrinterSink(const std::string& path);
+
+// The file of page n of the virtual printer at `path`.
+std::string PrinterPagePath(const std::string& path, int page);
 
 }  // namespace hosts

@@ -9,7 +9,7 @@
 namespace hosts {
 
 ScriptedHost& ScriptedHost::Script(KeyScript script) {
-    for (ScriptItem& item : script.items) steps_.push_back(Step{std::move(item), {}});
+    if (!script.items.empty()) segments_.push_back(Segment{std::move(script), 0, false, {}});
     return *this;
 }
 
@@ -19,30 +19,41 @@ ScriptedHost& ScriptedHost::Keys(const std::vector<Keystroke>& keys) {
 }
 
 ScriptedHost& ScriptedHost::Key(const Keystroke& key, long count) {
-    Step step;
-    step.item.key = key;
-    step.item.count = count;
-    steps_.push_back(std::move(step));
+    if (count <= 0) return *this;
+    if (segments_.empty() || segments_.back().isCode) segments_.push_back(Segment{});
+    ScriptItem item;
+    item.key = key;
+    item.count = static_cast<std::uint32_t>(count);
+    KeyScript& script = segments_.back().script;
+    script.items.push_back(item);
+    script.keystrokes += count;
     return *this;
 }
 
 ScriptedHost& ScriptedHost::Do(std::function<void()> code) {
-    steps_.push_back(Step{{}, std::move(code)});
+    segments_.push_back(Segment{{}, 0, true, std::move(code)});
     return *this;
 }
 
 void ScriptedHost::Clear() {
-    steps_.clear();
+    segments_.clear();
     typed_ = 0;
+}
+
+bool ScriptedHost::ScriptDone() const {
+    for (const Segment& segment : segments_)
+        if (!segment.Done()) return false;
+    return true;
 }
 
 std::size_t ScriptedHost::KeystrokesLeft() const {
     std::size_t left = 0;
-    for (const Step& step : steps_) {
-        if (step.code) continue;
-        if (step.item.kind == ScriptItem::Kind::Key && step.item.count > 0)
-            left += static_cast<std::size_t>(step.item.count);
-        if (step.item.kind == ScriptItem::Kind::Group) left += step.item.group.size();
+    for (const Segment& segment : segments_) {
+        if (segment.isCode) continue;
+        for (std::size_t i = segment.next; i < segment.script.items.size(); ++i) {
+            const ScriptItem& item = segment.script.items[i];
+            if (item.kind == ScriptItem::Kind::Key || item.kind == ScriptItem::Kind::Group) left += item.count;
+        }
     }
     return left - static_cast<std::size_t>(typed_);
 }
@@ -50,40 +61,43 @@ std::size_t ScriptedHost::KeystrokesLeft() const {
 void ScriptedHost::Idle() {
     if (atEveryWait_) atEveryWait_();
     // Directives first: they see the screen as the program left it for this wait.
-    while (!steps_.empty() && !steps_.front().code) {
-        const ScriptItem& item = steps_.front().item;
+    while (!segments_.empty() && !segments_.front().isCode) {
+        Segment& segment = segments_.front();
+        if (segment.Done()) {
+            segments_.pop_front();
+            continue;
+        }
+        const ScriptItem& item = segment.script.items[segment.next];
         if (item.kind == ScriptItem::Kind::Shot) {
-            WriteScreenshot(item.path);
+            WriteScreenshot(segment.script.Path(item));
         } else if (item.kind == ScriptItem::Kind::Dump) {
-            WriteTextDump(item.path);
-        } else if (item.kind == ScriptItem::Kind::Key && item.count <= 0) {
-            // nothing to type
-        } else {
+            WriteTextDump(segment.script.Path(item));
+        } else if (!(item.kind == ScriptItem::Kind::Key && item.count == 0)) {
             break;
         }
-        steps_.pop_front();
+        ++segment.next;
     }
     if (!platform::keyboard::BufferEmpty()) return;
-    if (steps_.empty()) platform::process::EndRun(platform::process::EndKind::Keys);
+    if (segments_.empty()) platform::process::EndRun(platform::process::EndKind::Keys);
 
-    Step& step = steps_.front();
-    if (step.code) {
+    Segment& segment = segments_.front();
+    if (segment.isCode) {
         // The step may add to the script: it leaves it first.
-        const std::function<void()> code = std::move(step.code);
-        steps_.pop_front();
-        code();
+        const std::function<void()> code = std::move(segment.code);
+        segments_.pop_front();
+        if (code) code();
         return;
     }
-    const ScriptItem& item = step.item;
+    const ScriptItem& item = segment.script.items[segment.next];
     if (item.kind == ScriptItem::Kind::Group) {
-        for (const Keystroke& key : item.group) platform::keyboard::Type(key);
-        steps_.pop_front();
+        for (const Keystroke& key : segment.script.Group(item)) platform::keyboard::Type(key);
+        ++segment.next;
         return;
     }
     platform::keyboard::Type(item.key);
-    if (++typed_ >= item.count) {
+    if (++typed_ >= static_cast<long>(item.count)) {
         typed_ = 0;
-        steps_.pop_front();
+        ++segment.next;
     }
 }
 

@@ -48,7 +48,7 @@ public:
     void PlacePointer(const platform::PointerState& pointer) { pointer_ = pointer; }
 
     // Every step of the script has been carried out.
-    bool ScriptDone() const { return steps_.empty(); }
+    bool ScriptDone() const;
     // Keystrokes of the script not typed yet.
     std::size_t KeystrokesLeft() const;
 
@@ -57,11 +57,17 @@ public:
     bool ReadPointer(platform::PointerState& state) override;
 
 private:
-    struct Step {
-        ScriptItem item;              // a keystroke (repeated), a group, {shot} or {dump}
-        std::function<void()> code;   // or, when set, this
+    // What is left, in the script's own few bytes a keystroke: key scripts
+    // as they were parsed (each with the item that comes next), and steps of
+    // code between them.
+    struct Segment {
+        KeyScript script;
+        std::size_t next = 0;         // the item of `script` that comes next
+        bool isCode = false;
+        std::function<void()> code;   // a step of code
+        bool Done() const { return !isCode && next >= script.items.size(); }
     };
-    std::deque<Step> steps_;
+    std::deque<Segment> segments_;
     long typed_ = 0;   // keystrokes of a repeated key already typed
     std::function<void()> atEveryWait_, atEveryTone_;
     std::optional<platform::PointerState> pointer_;

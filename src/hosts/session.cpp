@@ -1,14 +1,16 @@
 #include "hosts/session.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/console.h"
+#include "hosts/messages.h"
+#include "hosts/output_file.h"
 #include "hosts/png_file.h"
 #include "hosts/printer_sinks.h"
+#include "platform/dos_process.h"
 #include "platform/printer.h"
 #include "platform/trace.h"
 #include "platform/observer.h"
@@ -22,44 +24,59 @@ struct SessionState {
 };
 SessionState session;
 
-bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    out.flush();
-    return static_cast<bool>(out);
-}
-
-void Complain(const char* what, const std::string& path) {
-    std::fprintf(stderr, "kurvix: cannot write the %s %s\n", what, path.c_str());
-}
-
 }  // namespace
 
-bool WriteScreenshot(const std::string& path) {
-    if (WritePagePng(path)) return true;
-    Complain("screenshot", path);
-    return false;
+bool WriteScreenshot(const std::string& path, const char* what) {
+    return WriteOutput(path, what, [](OutputFile& out) { return WritePagePng(out); });
 }
 
-bool WriteTextDump(const std::string& path) {
-    if (WriteTextFile(path, platform::console::TextDump())) return true;
-    Complain("text dump", path);
-    return false;
+bool WriteTextDump(const std::string& path, const char* what) {
+    return WriteOutputText(path, what, platform::console::TextDump());
+}
+
+std::string ErrorMessageLine(const std::string& message) {
+    // The message as one readable line: the program's name and version that
+    // open some of its messages ("Kurvix Ver2.4   ...") are left to the
+    // "kurvix: " in front, runs of blanks become one, control bytes are shown
+    // escaped.
+    std::string_view text = message;
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.substr(0, 7) == "Kurvix ") {
+        const std::size_t end = text.find(' ', 7);
+        if (end != std::string_view::npos && end > 7 && end + 1 < text.size() && text[end + 1] == ' ') {
+            text.remove_prefix(end);
+        }
+    }
+    std::string line = "kurvix: ";
+    bool blank = true;   // no blank right after "kurvix: " or at the start
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == ' ') {
+            if (!blank) line += ' ';
+            blank = true;
+            continue;
+        }
+        blank = false;
+        if (b < 0x20 || b == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            line += hex;
+        } else {
+            line += c;
+        }
+    }
+    while (line.size() > 8 && line.back() == ' ') line.pop_back();
+    return line + "\n";
 }
 
 // ---- Saving the form as a settings file.
 bool SaveSettingsFile(const Options& options, const std::string& path) {
-    std::string bytes, fault = "the program gives no settings to save";
+    std::string bytes, fault = Tr("the program gives no settings to save");
     if (options.settingsText == nullptr || !options.settingsText(options.saveUtf8, bytes, fault)) {
-        std::fprintf(stderr, "kurvix: cannot write the settings file %s: %s; nothing written\n", path.c_str(),
-                     fault.c_str());
+        ReportLostOutput(TrMark("settings file"), path, Format(Tr("%s; nothing written"), {fault}));
         return false;
     }
-    // The hosts' writer of a regular-file output.
-    if (WriteTextFile(path, bytes)) return true;
-    Complain("settings file", path);
-    return false;
+    return WriteOutputText(path, TrMark("settings file"), bytes);
 }
 
 namespace {
@@ -67,6 +84,10 @@ namespace {
 // The machine reset for a run with these options and host.  The printer sink
 // is kept until the next run.
 void PrepareMachine(const Options& options, platform::Host* host) {
+    // The sink of the last run is done with before the new one opens the file.
+    platform::printer::SetSink(nullptr);
+    session.printerSink.reset();
+    ResetLostOutputs();
     std::unique_ptr<platform::printer::Sink> sink = MakePrinterSink(options.printerPath);
     platform::MachineConfig config;
     config.parameters = options.parameters;
@@ -76,8 +97,7 @@ void PrepareMachine(const Options& options, platform::Host* host) {
     config.host = host;
     config.printerSink = sink.get();
     platform::ResetMachine(config);
-    // The machine now holds the new sink; the one of the last run can go.
-    std::swap(session.printerSink, sink);
+    session.printerSink = std::move(sink);
 }
 
 // The run's files, at its end.
@@ -92,22 +112,28 @@ void WriteOutputs(const Options& options) {
             text += line;
             text += '\n';
         }
-        if (!WriteTextFile(options.tracePath, text)) Complain("trace", options.tracePath);
+        WriteOutputText(options.tracePath, TrMark("trace"), text);
     }
+    // The form, saved as a settings file.
+    if (!options.saveSettingsPath.empty()) SaveSettingsFile(options, options.saveSettingsPath);
 }
 
 }  // namespace
 
 platform::RunResult RunSession(const Options& options, platform::Host& host, ProgramEntry entry,
-                               platform::observer::Listener* observer) {
+                               platform::observer::Listener* observer, ErrorMessageCopy copy) {
     PrepareMachine(options, &host);
     platform::observer::SetListener(observer);
     platform::RunResult result = platform::RunProgram(entry);
     platform::observer::SetListener(nullptr);
+    if (copy == ErrorMessageCopy::StandardError && result.kind == platform::process::EndKind::Error &&
+        !platform::process::ErrorMessage().empty()) {
+        std::fputs(ErrorMessageLine(platform::process::ErrorMessage()).c_str(), stderr);
+        std::fflush(stderr);
+    }
     WriteOutputs(options);
-    // The form, saved as a settings file.
-    if (!options.saveSettingsPath.empty() && !SaveSettingsFile(options, options.saveSettingsPath)) result.status = 4;
     platform::SetHost(nullptr);
+    result.status = StatusWithOutputs(result.status);
     return result;
 }
 

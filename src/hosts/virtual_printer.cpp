@@ -244,51 +244,77 @@ void VirtualPrinter::PrintColumn() {
     // that is one or more whole dots, two 360-dpi columns sharing one dot.
     const long first = x_ / 2;
     const long last = std::max(first, (x_ + columnWidth_) / 2 - 1);
-    const long top = y_ / 2;
+    const long long top = y_ / 2;
+    const bool runsOn = top + kPins > pageTop_ + kPageLength;
     for (long x = first; x <= last && x < kMaxWidth; ++x) {
         extent_ = std::max(extent_, static_cast<int>(x) + 1);
+        if (runsOn) nextExtent_ = std::max(nextExtent_, static_cast<int>(x) + 1);
         for (int pin = 0; pin < kPins; ++pin)
-            if (column_[pin / 8] & (0x80u >> (pin % 8))) SetDot(static_cast<int>(x), static_cast<int>(top) + pin);
+            if (column_[pin / 8] & (0x80u >> (pin % 8))) SetDot(static_cast<int>(x), top + pin);
     }
-    bottom_ = std::max(bottom_, static_cast<int>(std::min<long>(kMaxHeight, top + kPins)));
+    bottom_ = std::max(bottom_, top + kPins);
     MoveHead(x_ + columnWidth_);
 }
 
-void VirtualPrinter::SetDot(int x, int y) {
-    if (x < 0 || x >= kMaxWidth || y < 0 || y >= kMaxHeight) return;
-    if (static_cast<int>(rows_.size()) <= y) rows_.resize(y + 1);
-    std::vector<std::uint8_t>& row = rows_[y];
-    if (static_cast<int>(row.size()) <= x) row.resize(x + 1, 0);
-    row[x] = 1;
+void VirtualPrinter::SetDot(int x, long long y) {
+    const long long r = y - pageTop_;
+    if (x < 0 || x >= kMaxWidth || r < 0 || r >= kPageLength + kPins) return;
+    if (static_cast<long long>(rows_.size()) <= r) rows_.resize(static_cast<std::size_t>(r) + 1);
+    std::vector<std::uint8_t>& row = rows_[static_cast<std::size_t>(r)];
+    if (static_cast<int>(row.size()) <= x) row.resize(static_cast<std::size_t>(x) + 1, 0);
+    row[static_cast<std::size_t>(x)] = 1;
 }
 
 void VirtualPrinter::Feed(int units) {
-    y_ = std::clamp<long>(y_ + units, 0, 2L * kMaxHeight);
-    bottom_ = std::max(bottom_, static_cast<int>(std::min<long>(kMaxHeight, y_ / 2)));
+    // Back no further than the top of the current page.
+    y_ = std::max<long long>(y_ + units, 2 * pageTop_);
+    bottom_ = std::max(bottom_, y_ / 2);
+    FinishPages();
+}
+
+void VirtualPrinter::FinishPages() {
+    while (y_ / 2 >= pageTop_ + kPageLength) {
+        if (pageDone_) pageDone_(*this);
+        ++page_;
+        pageTop_ += kPageLength;
+        if (rows_.size() > static_cast<std::size_t>(kPageLength)) {
+            rows_.erase(rows_.begin(), rows_.begin() + kPageLength);
+        } else {
+            rows_.clear();
+        }
+        extent_ = nextExtent_;
+        nextExtent_ = 0;
+    }
 }
 
 void VirtualPrinter::MoveHead(long units) { x_ = std::clamp<long>(units, 0, 4L * kMaxWidth); }
 
 int VirtualPrinter::Width() const { return std::max(kPageWidth, extent_); }
 
-int VirtualPrinter::Height() const { return std::max(1, bottom_); }
+int VirtualPrinter::Height() const {
+    return static_cast<int>(std::clamp<long long>(bottom_ - pageTop_, 1, kPageLength));
+}
+
+bool VirtualPrinter::PageBegun() const { return page_ == 1 || bottom_ > pageTop_; }
 
 bool VirtualPrinter::Dot(int x, int y) const {
-    if (x < 0 || y < 0 || y >= static_cast<int>(rows_.size())) return false;
-    const std::vector<std::uint8_t>& row = rows_[y];
-    return x < static_cast<int>(row.size()) && row[x] != 0;
+    if (x < 0 || y < 0 || y >= Height() || y >= static_cast<int>(rows_.size())) return false;
+    const std::vector<std::uint8_t>& row = rows_[static_cast<std::size_t>(y)];
+    return x < static_cast<int>(row.size()) && row[static_cast<std::size_t>(x)] != 0;
+}
+
+void VirtualPrinter::Row(int y, std::uint8_t* indices) const {
+    const std::size_t width = static_cast<std::size_t>(Width());
+    std::fill(indices, indices + width, 0);
+    if (y < 0 || y >= Height() || y >= static_cast<int>(rows_.size())) return;
+    const std::vector<std::uint8_t>& row = rows_[static_cast<std::size_t>(y)];
+    std::copy(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(std::min(row.size(), width)), indices);
 }
 
 std::vector<std::uint8_t> VirtualPrinter::Image() const {
-    const int width = Width();
-    const int height = Height();
-    std::vector<std::uint8_t> image(static_cast<std::size_t>(width) * height, 0);
-    const int rows = std::min(height, static_cast<int>(rows_.size()));
-    for (int y = 0; y < rows; ++y) {
-        const std::vector<std::uint8_t>& row = rows_[y];
-        std::copy(row.begin(), row.begin() + std::min<std::size_t>(row.size(), width),
-                  image.begin() + static_cast<std::size_t>(y) * width);
-    }
+    const std::size_t width = static_cast<std::size_t>(Width());
+    std::vector<std::uint8_t> image(width * static_cast<std::size_t>(Height()), 0);
+    for (int y = 0; y < Height(); ++y) Row(y, image.data() + static_cast<std::size_t>(y) * width);
     return image;
 }
 

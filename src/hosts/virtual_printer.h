@@ -1,7 +1,7 @@
 // A virtual 24-pin ESC/P printer at 180 dots per inch: it interprets the
-// bytes it receives and prints them on one page that grows with the paper
-// feed.  Only the bit-image graphics make dots; text characters move the head
-// like blanks.
+// bytes it receives and prints them on continuous paper of 11-inch pages.
+// Only the bit-image graphics make dots; text characters move the head like
+// blanks.
 //
 // Understood: ESC @ (reset), the line spacings (ESC 3 n, ESC A n, ESC + n,
 // ESC 0, ESC 2), ESC J n (feed n/180 inch), the head positions (ESC $, ESC \),
@@ -10,10 +10,18 @@
 // return and feed) and printable bytes (10 characters per inch).  Every other
 // ESC sequence is skipped with its parameters and data; other control bytes
 // are ignored.
+//
+// The printer holds one page at a time.  When the paper is fed past the end
+// of a page, that page is handed to the page-done function, whole, and the
+// printer goes on with the next one; a band that runs over the end of a page
+// goes on at the top of the next.  The paper never moves back onto a page
+// that is done.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hosts {
@@ -21,24 +29,39 @@ namespace hosts {
 class VirtualPrinter {
 public:
     static constexpr int kDotsPerInch = 180;
-    static constexpr int kPageWidth = 8 * kDotsPerInch;   // the page is never narrower
-    static constexpr int kMaxWidth = 24 * kDotsPerInch;   // dots beyond are lost
-    static constexpr int kMaxHeight = 20000;              // dots and feed beyond are lost
+    static constexpr int kPageWidth = 8 * kDotsPerInch;    // the page is never narrower
+    static constexpr int kMaxWidth = 24 * kDotsPerInch;    // dots beyond are lost
+    static constexpr int kPageLength = 11 * kDotsPerInch;  // dot rows of a page
+
+    // Called with the printer when the paper has been fed past the end of
+    // the current page, before the printer goes on to the next: Page(),
+    // Width(), Height() and Dot() describe the page that is done.
+    using PageDone = std::function<void(const VirtualPrinter&)>;
+    void SetPageDone(PageDone done) { pageDone_ = std::move(done); }
 
     void Receive(std::uint8_t b);
     void Receive(std::string_view bytes);
 
-    // The printed page: at least kPageWidth wide, wider when a band reached
-    // further; as high as the paper was fed or a band reached, at least 1.
+    // The current page, from 1.
+    int Page() const { return page_; }
+    // The current page: at least kPageWidth wide, wider when a band reached
+    // further on it; as high as the paper was fed or a band reached on it (at
+    // most kPageLength), at least 1.
     int Width() const;
     int Height() const;
+    // Whether anything was printed or fed on the current page (the first
+    // page counts as begun).
+    bool PageBegun() const;
+    // A dot of the current page (y from its top).
     bool Dot(int x, int y) const;
-    // Width() x Height() palette indices, row-major: 0 white, 1 black.
+    // Row y of the current page as Width() palette indices: 0 white, 1 black.
+    void Row(int y, std::uint8_t* indices) const;
+    // Width() x Height() palette indices of the current page, row-major.
     std::vector<std::uint8_t> Image() const;
 
-    // The head: left edge and top pin, in dots.
-    int HeadX() const { return x_ / 2; }
-    int HeadY() const { return y_ / 2; }
+    // The head: left edge and top pin, in dots from the top of the paper.
+    int HeadX() const { return static_cast<int>(x_ / 2); }
+    long long HeadY() const { return y_ / 2; }
 
 private:
     enum class State {
@@ -57,13 +80,14 @@ private:
     void RasterByte(std::uint8_t b);
     void ImageByte(std::uint8_t b);
     void PrintColumn();
-    void SetDot(int x, int y);
+    void SetDot(int x, long long y);   // y from the top of the paper
     void Feed(int units);          // 1/360 inch
     void MoveHead(long units);     // 1/360 inch, from the left edge
+    void FinishPages();            // the pages the paper was fed past
 
-    // Positions in 1/360 inch.
+    // Positions in 1/360 inch from the top of the paper.
     long x_ = 0;
-    long y_ = 0;
+    long long y_ = 0;
     int lineSpacing_ = 60;         // 1/6 inch
 
     State state_ = State::Text;
@@ -89,9 +113,15 @@ private:
     int runLeft_ = 0;
     bool repeat_ = false;
 
-    int extent_ = 0;               // rightmost dot column reached by a band, plus 1
-    int bottom_ = 0;               // lowest dot row reached by a band or feed, plus 1
+    // The current page: its number, its top (dot rows from the top of the
+    // paper) and its rows, with those of a band that ran on into the next.
+    int page_ = 1;
+    long long pageTop_ = 0;
     std::vector<std::vector<std::uint8_t>> rows_;
+    int extent_ = 0;               // rightmost dot column reached by a band on the page, plus 1
+    int nextExtent_ = 0;           // the same for the bands that ran on into the next page
+    long long bottom_ = 0;         // lowest dot row reached by a band or feed, plus 1
+    PageDone pageDone_;
 };
 
 }  // namespace hosts

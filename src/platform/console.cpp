@@ -37,6 +37,10 @@ struct ConsoleState {
     bool paramStarted = false;
     bool capturing = false;
     std::string captured;
+    // The characters written since the last line feed or cursor placement,
+    // and the line before them (for LastLine).
+    std::string line;
+    std::string lastLine;
 };
 ConsoleState state;
 
@@ -119,13 +123,30 @@ void WrapIfNeeded(int width) {
     }
 }
 
+constexpr std::size_t kMaxLineKept = 480;   // six rows of text
+
+void KeepInLine(std::uint8_t byte) {
+    if (state.line.size() < kMaxLineKept) state.line.push_back(static_cast<char>(byte < 0x20 ? ' ' : byte));
+}
+
+// A line feed or a cursor placement: the line written so far is done.
+void EndLine() {
+    if (state.line.find_first_not_of(' ') != std::string::npos) state.lastLine = std::move(state.line);
+    state.line.clear();
+}
+
 void PrintSingle(std::uint8_t byte) {
+    KeepInLine(byte);
     WrapIfNeeded(1);
     PutSingle(state.column, state.row, byte, kTextColour);
     ++state.column;
 }
 
 void PrintDouble(std::uint8_t lead, std::uint8_t trail) {
+    if (state.line.size() + 2 <= kMaxLineKept) {
+        KeepInLine(lead);
+        KeepInLine(trail);
+    }
     WrapIfNeeded(2);
     PutDouble(state.column, state.row, lead, trail, kTextColour);
     state.column += 2;
@@ -137,6 +158,8 @@ void ClearPage() {
         for (auto& cell : row) cell = Cell{};
     state.column = 0;
     state.row = 0;
+    state.line.clear();
+    state.lastLine.clear();
     vga::NoteChange();
 }
 
@@ -152,6 +175,7 @@ void FinishEscape(std::uint8_t final) {
         int row = Param(0, 1) - 1, column = Param(1, 1) - 1;
         state.row = row < kRows ? row : kRows - 1;
         state.column = column < kColumns ? column : kColumns - 1;
+        EndLine();
         break;
     }
     case 'J':
@@ -222,7 +246,10 @@ void WriteByte(std::uint8_t c) {
     if (EscapeByte(c)) return;
     switch (c) {
     case 0x0D: state.column = 0; return;
-    case 0x0A: LineFeed(); return;
+    case 0x0A:
+        EndLine();
+        LineFeed();
+        return;
     case 0x08: if (state.column > 0) --state.column; return;
     case 0x07:
         speaker::Beep();
@@ -290,6 +317,13 @@ bool CursorHidden() { return state.cursorHidden; }
 
 int BiosColumns() { return kColumns; }
 int BiosLastRow() { return kRows - 1; }
+
+std::string LastLine() {
+    const std::string& line = state.line.find_first_not_of(' ') != std::string::npos ? state.line : state.lastLine;
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
 
 int CursorColumn() { return state.column; }
 int CursorRow() { return state.row; }

@@ -47,6 +47,14 @@ int BiosLastRow();
 void StartCapture();
 std::string Captured();
 
+// The line the console wrote last, as Shift-JIS bytes without the blanks at
+// its ends: the characters written since the last line feed or cursor
+// placement, or, when those are blank, the line that the last line feed or
+// cursor placement ended.  A line that runs on past column 79 is one line;
+// control bytes show as blanks; erasing the display forgets it.  (The
+// program's own error message is the last line it wrote.)
+std::string LastLine();
+
 // Where the cursor is (for tests and hosts).
 int CursorColumn();
 int CursorRow();

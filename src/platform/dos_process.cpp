@@ -3,24 +3,29 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console.h"
+#include "platform/text.h"
+
 namespace platform::process {
 
 namespace {
 struct ProgramState {
     std::vector<std::string> parameters;
     bool errorEnd = false;
+    std::string errorMessage;
     long memoryLimit = -1;
 };
 ProgramState state;
 }  // namespace
 
-int ExitStatus(EndKind kind) { return kind == EndKind::Error ? 1 : 0; }
+int ExitStatus(EndKind kind) { return kind == EndKind::Error || kind == EndKind::Lost ? 1 : 0; }
 
 const char* EndName(EndKind kind) {
     switch (kind) {
     case EndKind::Quit: return "quit";
     case EndKind::Error: return "error";
     case EndKind::Keys: return "keys";
+    case EndKind::Lost: return "lost";
     }
     return "keys";
 }
@@ -40,11 +45,15 @@ void Param(int n, char* buffer, std::size_t size) {
     if (len < size) buffer[len] = 0;
 }
 
-void MarkErrorEnd() { state.errorEnd = true; }
+void MarkErrorEnd() {
+    if (!state.errorEnd) state.errorMessage = SjisToUtf8(console::LastLine());
+    state.errorEnd = true;
+}
 bool ErrorEndMarked() { return state.errorEnd; }
+const std::string& ErrorMessage() { return state.errorMessage; }
 
 void End() {
-    state.errorEnd = true;
+    MarkErrorEnd();
     throw Ended{EndKind::Error};
 }
 

@@ -1,5 +1,9 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -14,6 +18,7 @@ namespace platform::files {
 
 namespace {
 
+constexpr int kAccessDenied = 5;   // DOS: access denied
 constexpr int kBadHandle = 6;   // DOS: invalid handle
 constexpr int kReadFault = 30;  // DOS: read fault
 
@@ -55,6 +60,31 @@ OpenFile* Lookup(int handle) {
     if (handle < 0 || static_cast<std::size_t>(handle) >= state.open.size()) return nullptr;
     OpenFile& f = state.open[static_cast<std::size_t>(handle)];
     return f.inUse ? &f : nullptr;
+}
+
+// A file of the disk, for reading.  Only a regular file opens: a folder, a
+// device or a FIFO is refused as DOS refuses what is not a file, and never
+// waited on.
+std::FILE* OpenRegularFile(const char* name, int& error) {
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno != 0 ? errno : 2;
+        return nullptr;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        error = kAccessDenied;
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        error = errno != 0 ? errno : kAccessDenied;
+        close(fd);
+    }
+    return file;
 }
 
 // ---- Text files as Linux editors write them: the bytes the program reads.
@@ -120,9 +150,10 @@ int Open(const char* name) {
     if (it != state.provided.end()) {
         f.memory = &it->second;
     } else {
-        f.file = std::fopen(name, "rb");
+        int error = 0;
+        f.file = OpenRegularFile(name, error);
         if (!f.file) {
-            Fail(errno ? errno : 2);
+            Fail(error);
             return -1;
         }
     }

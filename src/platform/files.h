@@ -25,7 +25,8 @@ void Reset();
 // For tests: a file that exists only in memory, opened by this name.
 void Provide(std::string_view name, std::string_view contents);
 
-// Opens for reading only; -1 when it fails.
+// Opens for reading only; -1 when it fails.  Only a regular file opens (or
+// a provided one): a folder, a device or a FIFO fails like a missing file.
 int Open(const char* name);
 void Close(int handle);
 // One byte.  At the end of the file, at its first byte 1Ah and at every read

@@ -5,7 +5,7 @@ namespace platform::printer {
 namespace {
 struct PrinterState {
     Sink* sink = nullptr;
-    std::string sent;
+    std::uint64_t sent = 0;
 };
 PrinterState state;
 }  // namespace
@@ -14,7 +14,7 @@ void Reset() { state = PrinterState{}; }
 void SetSink(Sink* sink) { state.sink = sink; }
 
 void SendByte(std::uint8_t b) {
-    state.sent.push_back(static_cast<char>(b));
+    ++state.sent;
     if (state.sink) state.sink->Byte(b);
 }
 
@@ -22,6 +22,6 @@ void Flush() {
     if (state.sink) state.sink->Flush();
 }
 
-const std::string& Sent() { return state.sent; }
+std::uint64_t BytesSent() { return state.sent; }
 
 }  // namespace platform::printer

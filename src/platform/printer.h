@@ -1,13 +1,14 @@
 // The first printer port (BIOS interrupt 17h, function 0): one byte at a time
-// to the sink the host chose.
+// to the sink the host chose.  The port keeps nothing of what it sent: what
+// becomes of the bytes is the sink's business.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace platform::printer {
 
-// Where the bytes go.  The default sink is the file KURVIX.PRN.
+// Where the bytes go (the hosts' file or device, the virtual printer, a
+// test's recorder).
 class Sink {
 public:
     virtual ~Sink() = default;
@@ -17,10 +18,10 @@ public:
 };
 
 void Reset();
-void SetSink(Sink* sink);   // none: bytes are only counted
+void SetSink(Sink* sink);   // none: the bytes are only counted
 void SendByte(std::uint8_t b);
 void Flush();
-// Every byte sent since Reset, in order (for tests).
-const std::string& Sent();
+// Bytes sent since Reset.
+std::uint64_t BytesSent();
 
 }  // namespace platform::printer

@@ -25,7 +25,7 @@ check() {   # check NAMED ARGS...: the message must name NAMED
 }
 
 check --bogus --headless --bogus
-check -- --headless --
+check --=x --headless --=x
 check --clock --headless --clock '2024-02-30 10:00'
 check --mouse-buttons --headless --mouse-buttons many
 check --scale --headless --scale 0

@@ -41,13 +41,16 @@ done
 
 # A UTF-8 file with a character that Shift-JIS does not have.
 printf "' 軸\nSin(X)\n1 0 1 'é'\n1 -1 1 'Y'\nA=1\n" > bad.fx
-"$kurvix" --headless --clock "$clock" --text-dump bad.txt --trace bad_trace.txt bad.fx
+"$kurvix" --headless --clock "$clock" --text-dump bad.txt --trace bad_trace.txt bad.fx 2> bad_err.txt
 status=$?
 [ "$status" -eq 1 ] || fail "unconvertible character: exit $status, expected 1"
 [ "$(head -n 1 bad.txt)" = "Kurvix Ver2.4   bad.fx 3行 8文字目 U+00E9: Shift-JIS に無い文字" ] ||
     fail "unconvertible character: '$(head -n 1 bad.txt)'"
 [ "$(tail -n 1 bad_trace.txt)" = "end error" ] || fail "unconvertible character: $(tail -n 1 bad_trace.txt)"
-"$kurvix" --render bad.png --clock "$clock" bad.fx
+[ "$(cat bad_err.txt)" = "kurvix: bad.fx 3行 8文字目 U+00E9: Shift-JIS に無い文字" ] ||
+    fail "unconvertible character, standard error: '$(cat bad_err.txt)'"
+"$kurvix" --render bad.png --clock "$clock" bad.fx 2> bad_render_err.txt
 status=$?
 [ "$status" -eq 1 ] || fail "unconvertible character, --render: exit $status, expected 1"
+cmp -s bad_err.txt bad_render_err.txt || fail "unconvertible character, --render: '$(cat bad_render_err.txt)'"
 echo "ok: $count examples and their twins"

@@ -12,6 +12,7 @@
 
 #include "platform/console.h"
 #include "hosts/key_script.h"
+#include "hosts/messages.h"
 #include "hosts/sdl/window_keys.h"
 #include "hosts/session.h"
 #include "hosts/text_keystrokes.h"
@@ -481,9 +482,11 @@ int RunWindow(const Options& options, ProgramEntry entry) {
     WindowHost window(options);
     std::string error;
     if (!window.Open(error)) {
-        std::fprintf(stderr,
-                     "kurvix: no display to open a window on (%s); run with --headless to work without one\n",
-                     error.c_str());
+        std::fprintf(
+            stderr, "kurvix: %s\n",
+            Format(Tr("no display to open a window on (%s); run with --headless to work without one"),
+                   {error})
+                .c_str());
         return 1;
     }
     return RunSession(options, window, entry).status;
