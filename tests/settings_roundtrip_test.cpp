@@ -222,6 +222,36 @@ private:
 // A few hundred forms of every kind that a settings file holds, saved in
 // either encoding, read back by the program: the same form to the bit, the
 // same screen.
+// Without a settings file the form holds placeholder rows C0 ... C?; the
+// last six have names no settings file can hold.  Nobody set them, so the
+// form saves without them and reads back with the other ten.
+TEST(SettingsRoundTripTest, BuiltInFormSavesWithoutThePlaceholdersNoFileCanHold) {
+    support::Boot();
+    ASSERT_EQ(support::RunMain().kind, process::EndKind::Keys);
+    std::string bytes, fault;
+    ASSERT_TRUE(settings::SettingsFileOfTheForm(false, bytes, fault)) << fault;
+    EXPECT_NE(bytes.find("\r\nC9=2.0\r\n"), std::string::npos) << platform::SjisToUtf8(bytes);
+    EXPECT_EQ(bytes.find("C:="), std::string::npos) << platform::SjisToUtf8(bytes);
+
+    support::Boot({"saved.fx"});
+    platform::files::Provide("saved.fx", bytes);
+    ASSERT_EQ(support::RunMain().kind, process::EndKind::Keys) << support::Row(0);
+    EXPECT_EQ(std::string(form::Window(settings::kFormulaLine)->text.View()), "2*Sin(x)*Cos(y)^2");
+    for (int k = 0; k < settings::kCoefficientCount; ++k) {
+        const form::WindowRecord& row = *form::Window(static_cast<std::uint16_t>(settings::kFirstCoefficientLine + k));
+        const std::string name(row.pairName.View()), text(row.pairText.View());
+        EXPECT_EQ(name, k < 10 ? std::string(settings::DefaultCoefficientName(k)) : "") << k;
+        EXPECT_EQ(text, k < 10 ? "2.0" : "") << k;
+    }
+
+    // A placeholder the user set again is the user's: refused with its row.
+    support::Boot();
+    ASSERT_EQ(support::RunMain().kind, process::EndKind::Keys);
+    form::Window(settings::kFirstCoefficientLine + 12)->pairText = "3";
+    EXPECT_FALSE(settings::SettingsFileOfTheForm(false, bytes, fault));
+    EXPECT_NE(fault.find("coefficient row 13"), std::string::npos) << fault;
+}
+
 TEST(SettingsRoundTripTest, RandomForms) {
     RandomForms forms(20261219);
     const std::string start = "X\r\n1 0 1 'x'\r\n1 0 1 'y'\r\nA=1\r\n";

@@ -108,9 +108,8 @@ void BuildCoefficientRow(WindowRecord& w, int k) {
         form::SetWindowText(w.pairText, c.expression.View());
         w.realValue = c.value;
     } else {
-        const char name[2] = {'C', static_cast<char>(48 + k)};
-        form::SetWindowText(w.pairName, std::string_view(name, 2));
-        form::SetWindowText(w.pairText, "2.0");
+        form::SetWindowText(w.pairName, DefaultCoefficientName(k));
+        form::SetWindowText(w.pairText, kDefaultCoefficientText);
         w.realValue = k;
     }
 }
@@ -156,6 +155,15 @@ const SubWindow* Entry(int window, int index) {
 }
 
 }  // namespace
+
+std::string_view DefaultCoefficientName(int k) {
+    static const char names[kCoefficientCount][2] = {
+        {'C', '0'}, {'C', '1'}, {'C', '2'}, {'C', '3'}, {'C', '4'}, {'C', '5'}, {'C', '6'}, {'C', '7'},
+        {'C', '8'}, {'C', '9'}, {'C', ':'}, {'C', ';'}, {'C', '<'}, {'C', '='}, {'C', '>'}, {'C', '?'},
+    };
+    if (k < 0 || k >= kCoefficientCount) return {};
+    return std::string_view(names[k], 2);
+}
 
 void BuildMainForm(bool initial) {
     form::SetLastWindow(kLastLine);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace settings {
 
@@ -45,6 +46,12 @@ enum PrinterPanelLine : std::uint16_t {
     kInitEntry = 3,
     kPrinterQuitEntry = 4,
 };
+
+// Without a settings file the coefficient rows hold placeholders: row k
+// (from 0) is named "C" and the character 48 + k ("C0" ... "C9", "C:" ...
+// "C?") with the text "2.0".
+std::string_view DefaultCoefficientName(int k);
+constexpr std::string_view kDefaultCoefficientText = "2.0";
 
 // Fills the 26 windows and the two panels; with initial the Name window too.
 void BuildMainForm(bool initial);

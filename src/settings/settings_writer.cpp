@@ -199,6 +199,18 @@ void AddLine(std::string& file, std::string_view line) {
     file += "\r\n";
 }
 
+// A coefficient row still holding the form's built-in placeholder (one of
+// the defaults when no settings file was read) whose name a settings file
+// cannot hold.
+bool IsUnholdablePlaceholder(const form::WindowRecord& row, int k) {
+    if (FileSettings().status == LoadStatus::Loaded) return false;
+    const std::string_view name = row.pairName.View();
+    if (name != DefaultCoefficientName(k) || row.pairText.View() != kDefaultCoefficientText) return false;
+    for (char c : name)
+        if (!IsNameByte(c)) return true;
+    return false;
+}
+
 }  // namespace
 
 bool WriteSettingsText(const SavedForm& form, const platform::clock::DateTime& when, SaveEncoding encoding,
@@ -290,6 +302,10 @@ bool FormToSave(SavedForm& form) {
                        e[kYNameEntry].text.View()};
     for (int k = 0; k < kCoefficientCount; ++k) {
         const form::WindowRecord& row = *form::Window(static_cast<std::uint16_t>(kFirstCoefficientLine + k));
+        // Without a settings file the rows hold the form's placeholders C0,
+        // C1, ... C?; the last ones have names no settings file can hold.
+        // Nobody set them: they are left out, not refused.
+        if (IsUnholdablePlaceholder(row, k)) continue;
         form.rows[k].name = row.pairName.View();
         form.rows[k].expression = row.pairText.View();
     }
