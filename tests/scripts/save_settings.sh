@@ -52,13 +52,19 @@ done
     fail "--render with --save-settings: exit $?"
 iconv -f CP932 -t UTF-8 r.fx | sed -n 2p | grep -q "' Name バッチ" || fail "--render: no Name line"
 
-# The built-in form cannot be saved as it is: rows 11 to 16 are named C: to C?.
-echo "keep me" > kept.fx
+# The built-in form saves without its placeholder rows 11 to 16 (named C: to
+# C?, which no settings file can hold, and set by nobody).
 mkdir empty
-(cd empty && "$kurvix" --headless --save-settings ../kept.fx 2> ../refused.txt)
+(cd empty && "$kurvix" --headless --save-settings ../builtin.fx) || fail "built-in form: exit $?"
+[ "$(grep -c '^C[0-9]=2.0'$'\r''$' builtin.fx)" -eq 10 ] || fail "built-in form: $(cat -A builtin.fx)"
+grep -q '^C[:;<=>?]=' builtin.fx && fail "built-in form: a placeholder row was written"
+# A form a settings file cannot hold is refused, and nothing is written: a
+# coefficient text with a blank in it.
+echo "keep me" > kept.fx
+(cd empty && "$kurvix" --headless --keys '{Down*2}{Enter}{Del*20}A B 3{Enter}' --save-settings ../kept.fx 2> ../refused.txt)
 status=$?
 [ "$status" -eq 4 ] || fail "refused form: exit $status, expected 4"
-grep -q "cannot write the settings file ../kept.fx: coefficient row 11 (C:)" refused.txt ||
+grep -q "cannot write the settings file ../kept.fx: coefficient row 1 (C0): the expression A B 3 holds a blank" refused.txt ||
     fail "refused form: '$(cat refused.txt)'"
 [ "$(cat kept.fx)" = "keep me" ] || fail "refused form: the file was changed"
 ls -A | grep -q '^\.kept\|kept.fx.' && fail "refused form: something written beside"
