@@ -566,10 +566,15 @@ TEST_F(GraphTest, TickLabelsOfTheDownwardXRunStandTwoPixelsLeftOfTheUpwardOnes) 
 
 TEST_F(GraphTest, UpwardRunFarAboveZeroStartsNearItsRange) {
     // 200,000 ticks below yLow: the run starts just below 20000 by
-    // multiplication and the ticks still fall on the multiples of the step.
+    // multiplication, at 199999 steps of 0.1 (cut toward zero 19999.899...97),
+    // and goes on by additions.  Cut toward zero, the sum that reaches 20000
+    // stays a hair below it, as it does counting from 0: the first tick drawn
+    // is 20000.1.
     Prepare(0, 10, 1, 20000, 20001, 0.1);
     graph::DrawAxes(false);
-    EXPECT_EQ(AnkTextMismatches(240 - 24 - 3, 393, "20k", 7), 0);
+    EXPECT_EQ(CountSet(0, 393, 239, 399), 0);   // no label 20k at the bottom edge
+    EXPECT_EQ(CountSet(241, 399, 245, 399), 0);
+    EXPECT_EQ(AnkTextMismatches(240 - 56 - 3, RoundI(Ys(20000.1)) - 7, "20000.1", 7), 0);
     EXPECT_EQ(AnkTextMismatches(240 - 56 - 3, RoundI(Ys(20000.5)) - 7, "20000.5", 7), 0);
     EXPECT_EQ(Pixel(243, static_cast<int>(Ys(20000.5))), 7);
 }

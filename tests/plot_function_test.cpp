@@ -13,7 +13,6 @@
 #include "graph/graphics_text.h"
 #include "graph/tick_labels.h"
 #include "graph/lines.h"
-#include "platform/fpu.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/font.h"
@@ -23,6 +22,7 @@
 #include "platform/vga.h"
 #include "settings/plot_settings.h"
 #include "support.h"
+#include "toward_zero.h"
 
 namespace {
 
@@ -198,11 +198,11 @@ TEST_F(PlotFunctionTest, DefaultAxesAndTheCurveThroughEverySample) {
     EXPECT_NEAR(rec.samples[360].x, 2.8, 1e-12);
     EXPECT_EQ(rec.samples[180].index, 180);
     // Samples spaced by the accumulating additions, each cut toward zero.
-    const double step = platform::fpu::DivTowardZero(2.8, 360);
+    const double step = toward_zero::Div(2.8, 360);
     double x = 0;
     for (const SampleRecord& s : rec.samples) {
         ASSERT_EQ(s.x, x) << s.index;
-        x = platform::fpu::AddTowardZero(x, step);
+        x = toward_zero::Add(x, step);
     }
     EXPECT_LE(rec.samples[360].x, 2.8);
 }

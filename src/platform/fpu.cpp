@@ -2,6 +2,9 @@
 
 #include <cfenv>
 #include <cmath>
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/console.h"
 #include "platform/dos_process.h"
@@ -17,6 +20,22 @@ struct State {
     bool denormal = false;   // a denormal operand was met since the last trap
 };
 State state;
+
+// The rounding in force.  Every evaluation re-arms the trap, so this is read
+// often: on x86-64 straight from the SSE control register, which the double
+// arithmetic uses (std::fesetround sets it and the x87 control word alike).
+int Rounding() {
+#if defined(__x86_64__)
+    switch (_mm_getcsr() & 0x6000) {
+        case 0x0000: return FE_TONEAREST;
+        case 0x2000: return FE_DOWNWARD;
+        case 0x4000: return FE_UPWARD;
+        default: return FE_TOWARDZERO;
+    }
+#else
+    return std::fegetround();
+#endif
+}
 
 bool IsDenormal(double v) { return std::fpclassify(v) == FP_SUBNORMAL; }
 
@@ -56,9 +75,24 @@ void Reset() {
 }
 
 Handler Install(Handler h) {
+    SetRounding();
     Handler previous = state.handler;
     state.handler = h;
     return previous;
+}
+
+void SetRounding() {
+    if (Rounding() != FE_TOWARDZERO) std::fesetround(FE_TOWARDZERO);
+}
+
+RunScope::RunScope() : saved_(Rounding()) { SetRounding(); }
+RunScope::~RunScope() { std::fesetround(saved_); }
+
+HostSide::HostSide() : saved_(Rounding()) {
+    if (saved_ != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+}
+HostSide::~HostSide() {
+    if (saved_ != FE_TONEAREST) std::fesetround(saved_);
 }
 
 void ClearFlags() {
@@ -98,30 +132,6 @@ double Div(double a, double b) {
     volatile double r = a / b;
     Check(a, b);
     return r;
-}
-
-// The host rounds to nearest: the rounded result is moved one step toward
-// zero when it lies beyond the exact one (found without changing the
-// rounding mode: the error of a sum by the two-sum steps, the remainder of a
-// quotient by a fused multiply-add, both exact).
-double AddTowardZero(double a, double b) {
-    const double r = a + b;
-    if (std::fegetround() != FE_TONEAREST || !std::isfinite(r)) return r;
-    const double bb = r - a;
-    const double e = (a - (r - bb)) + (b - bb);
-    if (e != 0 && std::signbit(e) != std::signbit(r)) return std::nextafter(r, 0.0);
-    return r;
-}
-
-double DivTowardZero(double a, double b) {
-    const double q = a / b;
-    if (std::fegetround() != FE_TONEAREST || !std::isfinite(q) || q == 0) return q;
-    const double rem = std::fma(-q, b, a);   // a - q * b, exactly
-    // a = q * b + rem: the exact quotient is q + rem / b, nearer to zero
-    // than q when rem / b has the other sign than q.
-    const bool correctionNegative = std::signbit(rem) != std::signbit(b);
-    if (rem != 0 && correctionNegative != std::signbit(q)) return std::nextafter(q, 0.0);
-    return q;
 }
 
 }  // namespace platform::fpu

@@ -1,5 +1,7 @@
 #include "platform/printer.h"
 
+#include "platform/fpu.h"
+
 namespace platform::printer {
 
 namespace {
@@ -15,11 +17,17 @@ void SetSink(Sink* sink) { state.sink = sink; }
 
 void SendByte(std::uint8_t b) {
     state.sent.push_back(static_cast<char>(b));
-    if (state.sink) state.sink->Byte(b);
+    if (state.sink) {
+        fpu::HostSide hostSide;
+        state.sink->Byte(b);
+    }
 }
 
 void Flush() {
-    if (state.sink) state.sink->Flush();
+    if (state.sink) {
+        fpu::HostSide hostSide;
+        state.sink->Flush();
+    }
 }
 
 const std::string& Sent() { return state.sent; }
