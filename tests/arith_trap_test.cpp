@@ -89,6 +89,28 @@ TEST_F(ArithTrapTest, ArithmeticTrapsAreReportedAndRecorded) {
     }
 }
 
+// (X/3)^365 at X = 0.375: X * (1/3) cut toward zero is a hair below 1/8
+// (to nearest the product is a tie and gives 1/8 exactly).  Its powers are
+// inexact from the first on, so the product that falls below the smallest
+// normal double underflows: the report names Underflow and the power ends
+// with 1.23E101.  (Exact powers of 1/8 would run through denormals without a
+// trap until one is lost, and name a denormal operand.)
+TEST_F(ArithTrapTest, PowerOfAThirdOfThreeEighthsUnderflows) {
+    for (double x : {0.375, -0.375}) {
+        support::Boot();
+        WatchHost h;
+        h.SetKeys("Y");
+        platform::SetHost(&h);
+        const Evaluated r = Eval("X,3,/,365,^", {}, x);
+        platform::SetHost(&host);
+        EXPECT_TRUE(r.ok) << x;
+        EXPECT_EQ(r.value, 1.23E101) << x;
+        EXPECT_EQ(r.bits, calc::kUnderflow) << x;
+        ASSERT_EQ(h.atIdle.size(), 1u) << x;
+        EXPECT_EQ(h.atIdle[0][25], "   計算エラーが発生した！  Underflow   続けますか Y/N:") << x;
+    }
+}
+
 // pending and abandon belong to the evaluation in which the trap happened.
 TEST_F(ArithTrapTest, TrapRecordDoesNotOutliveItsEvaluation) {
     host.SetKeys("Y");
