@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #if defined(__x86_64__)
 #include <xmmintrin.h>
 #endif
@@ -21,21 +22,32 @@ struct State {
 };
 State state;
 
-// The rounding in force.  Every evaluation re-arms the trap, so this is read
-// often: on x86-64 straight from the SSE control register, which the double
-// arithmetic uses (std::fesetround sets it and the x87 control word alike).
-int Rounding() {
+// The rounding in force, and setting it.  Every evaluation re-arms the trap
+// and every printer byte passes the boundary to the host side, so both are
+// done often: on x86-64 straight on the control registers, the SSE unit's
+// (which the double arithmetic uses) and the x87 unit's, as std::fegetround
+// and std::fesetround do (whose setting costs ten times more here).  The FE_
+// values are the x87 unit's rounding bits; the SSE unit's stand three bits
+// higher.
 #if defined(__x86_64__)
-    switch (_mm_getcsr() & 0x6000) {
-        case 0x0000: return FE_TONEAREST;
-        case 0x2000: return FE_DOWNWARD;
-        case 0x4000: return FE_UPWARD;
-        default: return FE_TOWARDZERO;
-    }
-#else
-    return std::fegetround();
-#endif
+static_assert(FE_TONEAREST == 0 && FE_DOWNWARD == 0x400 && FE_UPWARD == 0x800 && FE_TOWARDZERO == 0xC00);
+constexpr unsigned kX87Rounding = 0x0C00;
+constexpr unsigned kSseRounding = 0x6000;
+
+int Rounding() { return static_cast<int>((_mm_getcsr() & kSseRounding) >> 3); }
+
+void SetRoundingTo(int rounding) {
+    const auto bits = static_cast<unsigned>(rounding);
+    std::uint16_t cw;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    cw = static_cast<std::uint16_t>((cw & ~kX87Rounding) | bits);
+    asm volatile("fldcw %0" : : "m"(cw));
+    _mm_setcsr((_mm_getcsr() & ~kSseRounding) | (bits << 3));
 }
+#else
+int Rounding() { return std::fegetround(); }
+void SetRoundingTo(int rounding) { std::fesetround(rounding); }
+#endif
 
 bool IsDenormal(double v) { return std::fpclassify(v) == FP_SUBNORMAL; }
 
@@ -82,17 +94,17 @@ Handler Install(Handler h) {
 }
 
 void SetRounding() {
-    if (Rounding() != FE_TOWARDZERO) std::fesetround(FE_TOWARDZERO);
+    if (Rounding() != FE_TOWARDZERO) SetRoundingTo(FE_TOWARDZERO);
 }
 
 RunScope::RunScope() : saved_(Rounding()) { SetRounding(); }
-RunScope::~RunScope() { std::fesetround(saved_); }
+RunScope::~RunScope() { SetRoundingTo(saved_); }
 
 HostSide::HostSide() : saved_(Rounding()) {
-    if (saved_ != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    if (saved_ != FE_TONEAREST) SetRoundingTo(FE_TONEAREST);
 }
 HostSide::~HostSide() {
-    if (saved_ != FE_TONEAREST) std::fesetround(saved_);
+    if (saved_ != FE_TONEAREST) SetRoundingTo(saved_);
 }
 
 void ClearFlags() {

@@ -23,6 +23,19 @@ void SendByte(std::uint8_t b) {
     }
 }
 
+void Send(std::string_view bytes) {
+    if (!state.sink) {
+        state.sent.append(bytes);
+        return;
+    }
+    // One passage to the host side for all of them.
+    fpu::HostSide hostSide;
+    for (char c : bytes) {
+        state.sent.push_back(c);
+        state.sink->Byte(static_cast<std::uint8_t>(c));
+    }
+}
+
 void Flush() {
     if (state.sink) {
         fpu::HostSide hostSide;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform::printer {
 
@@ -19,6 +20,8 @@ public:
 void Reset();
 void SetSink(Sink* sink);   // none: bytes are only counted
 void SendByte(std::uint8_t b);
+// The bytes one after the other, as SendByte sends each.
+void Send(std::string_view bytes);
 void Flush();
 // Every byte sent since Reset, in order (for tests).
 const std::string& Sent();
