@@ -23,18 +23,23 @@ struct State {
 State state;
 
 // The rounding in force, and setting it.  Every evaluation re-arms the trap
-// and every printer byte passes the boundary to the host side, so both are
+// and every printer band passes the boundary to the host side, so both are
 // done often: on x86-64 straight on the control registers, the SSE unit's
-// (which the double arithmetic uses) and the x87 unit's, as std::fegetround
-// and std::fesetround do (whose setting costs ten times more here).  The FE_
-// values are the x87 unit's rounding bits; the SSE unit's stand three bits
-// higher.
+// (which the double arithmetic uses) and the x87 unit's, as std::fesetround
+// does (at ten times the cost here).  The rounding is read from the x87
+// control word, as std::fegetround reads it, which is cheaper than the SSE
+// register; the two are always set together.  The FE_ values are the x87
+// unit's rounding bits; the SSE unit's stand three bits higher.
 #if defined(__x86_64__)
 static_assert(FE_TONEAREST == 0 && FE_DOWNWARD == 0x400 && FE_UPWARD == 0x800 && FE_TOWARDZERO == 0xC00);
 constexpr unsigned kX87Rounding = 0x0C00;
 constexpr unsigned kSseRounding = 0x6000;
 
-int Rounding() { return static_cast<int>((_mm_getcsr() & kSseRounding) >> 3); }
+int Rounding() {
+    std::uint16_t cw;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    return static_cast<int>(cw & kX87Rounding);
+}
 
 void SetRoundingTo(int rounding) {
     const auto bits = static_cast<unsigned>(rounding);
