@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "platform/fpu.h"
 #include "platform/host_interface.h"
 #include "support.h"
+#include "toward_zero.h"
 
 namespace {
 
@@ -336,6 +338,40 @@ TEST_F(ArithSweepTest, Powers) {
     RecordProperty("cases", static_cast<int>(cases.size()));
     RecordProperty("trapped", trapped);
     EXPECT_GT(trapped, 0);
+}
+
+// The tests' model of the arithmetic (toward_zero.h, worked out in software
+// from operations to nearest) against the reference, whatever the rounding
+// of the caller; results in the subnormal range or near it are left out, as
+// the model does not cover them.
+TEST_F(ArithSweepTest, TheTestsModelAgreesWithTheReference) {
+    Operands r;
+    std::vector<std::pair<double, double>> cases = r.Pairs(2000, -400, 400, -60, 60);
+    Append(cases, r.Pairs(500, 1018, 1023, -4, 0));
+    for (int i = 0; i < 500; ++i) {
+        const int e = r.Int(2, 1023), sum = r.Int(1021, 1025);
+        cases.emplace_back(r.Random(e, e), r.Random(sum - e, sum - e));
+    }
+    using ModelFn = double (*)(double, double);
+    const struct { char op; ModelFn model; } ops[] = {
+        {'+', toward_zero::Add}, {'-', toward_zero::Sub}, {'*', toward_zero::Mul}, {'/', toward_zero::Div}};
+    for (bool inRun : {false, true}) {
+        SCOPED_TRACE(inRun ? "the caller cuts toward zero" : "the caller rounds to nearest");
+        std::fesetround(inRun ? FE_TOWARDZERO : FE_TONEAREST);
+        int compared = 0;
+        for (const auto& o : ops) {
+            for (const auto& [a, b] : cases) {
+                const Exact e = reference_.Op(o.op, a, b);
+                if (std::fabs(e.value) < 0x1p-960) continue;
+                ++compared;
+                const double got = o.model(a, b);
+                ASSERT_EQ(Bits(got), Bits(e.value)) << Hex(a) << " " << o.op << " " << Hex(b) << ": " << Hex(got)
+                                                    << " instead of " << Hex(e.value);
+            }
+        }
+        EXPECT_GT(compared, 10000);
+    }
+    std::fesetround(FE_TONEAREST);
 }
 
 // The C library's elementary functions are called as they are, in the

@@ -42,8 +42,9 @@ inline double NotFinite(double r, double a, double b) {
     return r;
 }
 
-// Keeps the compiler from merging or moving the operations of the error
-// terms (they must be computed exactly as written, to nearest).
+// Passes a value through memory the compiler must not look through: the
+// operands are read after the rounding is set to nearest, and each result is
+// formed as written, before the rounding comes back.
 inline double Opaque(double v) {
     volatile double x = v;
     return x;
@@ -51,32 +52,35 @@ inline double Opaque(double v) {
 
 }  // namespace detail
 
-inline double Add(double a, double b) {
+inline double Add(double x, double y) {
     detail::Nearest nearest;
+    const double a = detail::Opaque(x), b = detail::Opaque(y);
     const double r = detail::Opaque(a + b);
     if (!std::isfinite(r)) return detail::NotFinite(r, a, b);
     const double bb = detail::Opaque(r - a);
-    const double e = (a - (r - bb)) + (b - bb);
+    const double e = detail::Opaque(detail::Opaque(a - detail::Opaque(r - bb)) + detail::Opaque(b - bb));
     return detail::Cut(r, e);
 }
 
 inline double Sub(double a, double b) { return Add(a, -b); }
 
-inline double Mul(double a, double b) {
+inline double Mul(double x, double y) {
     detail::Nearest nearest;
+    const double a = detail::Opaque(x), b = detail::Opaque(y);
     const double r = detail::Opaque(a * b);
     if (!std::isfinite(r)) return detail::NotFinite(r, a, b);
     if (r == 0) return r;
-    return detail::Cut(r, std::fma(a, b, -r));   // a * b - r, exactly
+    return detail::Cut(r, detail::Opaque(std::fma(a, b, -r)));   // a * b - r, exactly
 }
 
-inline double Div(double a, double b) {
+inline double Div(double x, double y) {
     detail::Nearest nearest;
+    const double a = detail::Opaque(x), b = detail::Opaque(y);
     const double q = detail::Opaque(a / b);
     if (!std::isfinite(q)) return b == 0 ? q : detail::NotFinite(q, a, b);
     if (q == 0) return q;
     // a = q * b + rem exactly: the exact quotient is q + rem / b.
-    const double rem = std::fma(-q, b, a);
+    const double rem = detail::Opaque(std::fma(-q, b, a));
     if (rem == 0) return q;
     const bool correctionNegative = std::signbit(rem) != std::signbit(b);
     return correctionNegative != std::signbit(q) ? std::nextafter(q, 0.0) : q;
