@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "calc/expression.h"
+#include "platform/fpu.h"
 #include "platform/machine.h"
 #include "settings/plot_settings.h"
 
@@ -26,6 +27,9 @@ void Boot() {
     calc::InitExpressionEngine();
 }
 
+// The evaluations run as in a run of the program, their arithmetic cut
+// toward zero; the plain C++ and muparser run to nearest.
+
 struct Table {
     settings::Coefficient c[settings::kCoefficientCount];
 };
@@ -35,6 +39,7 @@ const char kSinCosSquaredCode[] = "2,X,SIN,*,X,COS,2,^,*";
 const char kSinCosSquaredMu[] = "2*sin(x)*cos(x)^2";
 
 void BM_EvaluateSinCosSquared(benchmark::State& state) {
+    platform::fpu::RunScope run;
     Boot();
     Table t;
     char code[calc::kFormulaCodeSize] = {};
@@ -94,6 +99,7 @@ auto PerEvaluation() {
 }
 
 void BM_EvaluateCoefficientChain(benchmark::State& state) {
+    platform::fpu::RunScope run;
     Boot();
     Table t;
     for (int k = 0; k < 4; ++k) {

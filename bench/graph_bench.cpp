@@ -10,6 +10,7 @@
 #include "graph/axes.h"
 #include "graph/graph.h"
 #include "hosts/scripted_host.h"
+#include "platform/fpu.h"
 #include "platform/machine.h"
 #include "platform/observer.h"
 #include "platform/text.h"
@@ -58,6 +59,7 @@ settings::PlotSettings HeaviestSettings() {
 }
 
 void BM_HeaviestPlotFunction(benchmark::State& state) {
+    platform::fpu::RunScope run;   // as in a run of the program
     hosts::ScriptedHost host;
     Counter counter;
     const settings::PlotSettings prepared = HeaviestSettings();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "calc/arith_trap.h"
@@ -12,12 +13,15 @@
 #include "platform/host_interface.h"
 #include "platform/keyboard.h"
 #include "support.h"
+#include "toward_zero.h"
 
 namespace {
 
 using namespace expression_testing;
 
 class ArithTrapTest : public ExpressionTest {};
+
+constexpr double kMax = std::numeric_limits<double>::max();
 
 struct TrapCase {
     const char* code;
@@ -35,21 +39,26 @@ TEST_F(ArithTrapTest, ArithmeticTrapsAreReportedAndRecorded) {
         {"1E200,1E200,*", "y", " Overflow", 1, 1E200, true, calc::kOverflow},
         {"1E200,1E200,*", "N", " Overflow", 1, 0, false, calc::kOverflow},
         {"1E200,1E200,*,1,+", " ", " Overflow", 1, 0, false, calc::kOverflow},
-        {"0.0000000001,1E-199,1E-200,*,*", "Y", " Underflow", 1, 1E-200 * 1E-10, true,
+        // The replaced product times 1E-10, cut toward zero.
+        {"0.0000000001,1E-199,1E-200,*,*", "Y", " Underflow", 1, toward_zero::Mul(1E-10, 1E-200), true,
          calc::kUnderflow},
         {"1E-200,1E-200,*", "Y", " Underflow", 1, 1E-200, true, calc::kUnderflow},
-        // An overflowing addition keeps its sum; the next multiplication of
-        // the same evaluation gets 1E200.
-        {"9E307,9E307,+", "Y", " Overflow", 1, HUGE_VAL, true, calc::kOverflow},
-        {"9E307,9E307,+,2,*", "Y", " Overflow", 1, 1E200, true, calc::kOverflow},
+        // An overflowing addition keeps its sum, cut toward zero the largest
+        // double; the next multiplication of the same evaluation gets 1E200.
+        {"9E307,9E307,+", "Y", " Overflow", 1, kMax, true, calc::kOverflow},
+        {"9E307,9E307,+,0.5,*", "Y", " Overflow", 1, 1E200, true, calc::kOverflow},
+        // The largest double doubled overflows once more.
+        {"9E307,9E307,+,2,*", "YY", " Overflow", 2, 1E200, true, calc::kOverflow},
         // A "no" fails the evaluation at its end whichever operation trapped.
         {"9E307,9E307,+", "N", " Overflow", 1, 0, false, calc::kOverflow},
         {"9E307,9E307,+,1,2,+", "n", " Overflow", 1, 0, false, calc::kOverflow},
         // The handler stays installed: two traps in one evaluation.
-        {"9E307,9E307,+,9E307,9E307,+", "YY", " Overflow", 2, HUGE_VAL, true,
+        {"9E307,9E307,+,9E307,9E307,+", "YY", " Overflow", 2, kMax, true,
          calc::kOverflow},
-        {"9E307,9E307,+,9E307,9E307,+,-,2,*", "YYY", " Overflow", 3, 0, true,
-         calc::kOverflow | calc::kInvalid},
+        // The two largest doubles differ by nothing (no invalid operation);
+        // the multiplication then meets the pending overflow.
+        {"9E307,9E307,+,9E307,9E307,+,-,2,*", "YYY", " Overflow", 2, 1E200, true,
+         calc::kOverflow},
         // Zero to a negative power divides by zero inside the power.
         {"0,0,1,-,^", "Y", " ZeroDiv", 1, 1.23E-99, true, calc::kZeroDivide},
         {"1E200,2,^", "Y", " Overflow", 1, 1.23E101, true, calc::kOverflow},
@@ -77,6 +86,28 @@ TEST_F(ArithTrapTest, ArithmeticTrapsAreReportedAndRecorded) {
                 << where;
         }
         EXPECT_EQ(support::Row(25), "") << where;   // blanked after the answer
+    }
+}
+
+// (X/3)^365 at X = 0.375: X * (1/3) cut toward zero is a hair below 1/8
+// (to nearest the product is a tie and gives 1/8 exactly).  Its powers are
+// inexact from the first on, so the product that falls below the smallest
+// normal double underflows: the report names Underflow and the power ends
+// with 1.23E101.  (Exact powers of 1/8 would run through denormals without a
+// trap until one is lost, and name a denormal operand.)
+TEST_F(ArithTrapTest, PowerOfAThirdOfThreeEighthsUnderflows) {
+    for (double x : {0.375, -0.375}) {
+        support::Boot();
+        WatchHost h;
+        h.SetKeys("Y");
+        platform::SetHost(&h);
+        const Evaluated r = Eval("X,3,/,365,^", {}, x);
+        platform::SetHost(&host);
+        EXPECT_TRUE(r.ok) << x;
+        EXPECT_EQ(r.value, 1.23E101) << x;
+        EXPECT_EQ(r.bits, calc::kUnderflow) << x;
+        ASSERT_EQ(h.atIdle.size(), 1u) << x;
+        EXPECT_EQ(h.atIdle[0][25], "   計算エラーが発生した！  Underflow   続けますか Y/N:") << x;
     }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <string>
 #include <utility>
 
 #include "platform/console.h"
+#include "platform/fpu.h"
 #include "form_fixture.h"
 #include "support.h"
 #include "form/cursor_text.h"
@@ -53,7 +55,11 @@ TEST_F(FormDisplayTest, RealValuesTakeTheirFormFromTheirSize) {
         {-0.5, "-0.500"},
         {2.675, "2.68"},
     };
+    // The same in the program's arithmetic (cut toward zero) and to nearest.
+    ASSERT_EQ(std::fegetround(), FE_TOWARDZERO);
     for (const RealCase& c : cases) EXPECT_EQ(RealText(c.value), c.text) << c.value;
+    platform::fpu::HostSide nearest;
+    for (const RealCase& c : cases) EXPECT_EQ(RealText(c.value), c.text) << c.value << " to nearest";
 }
 
 TEST_F(FormDisplayTest, ShowRealEndsAtTheGivenColumn) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "graph/axes.h"
 #include "graph/graph.h"
@@ -11,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/vga.h"
+#include "graph_model.h"
 #include "support.h"
 
 namespace {
@@ -407,8 +409,16 @@ TEST_F(GraphTest, DefaultAxes) {
     EXPECT_EQ(AnkCellMismatches(RoundI(Xs(1)) - 4 + 2, 404, '1', 7), 0);
     EXPECT_EQ(AnkCellMismatches(RoundI(Xs(2)) - 4 + 2, 404, '2', 7), 0);
     // Y ticks 5 pixels into the area, the zero line on row 293.
-    const int y1 = static_cast<int>(Ys(1));   // 239.99999...: row 239
+    const graph_model::Mapping m = graph_model::Map(0, 2.8, -2, 4);
+    const int y1 = static_cast<int>(Ys(1));   // 239.99999999999997: row 239
     EXPECT_EQ(y1, 239);
+    EXPECT_EQ(graph_model::Trunc(m.Ys(1)), 239);
+    // -2 maps to 399.99999999999994: its mark on row 399, inside the frame;
+    // 4 maps to 80, its mark on the top edge (none on row 79 above it).
+    EXPECT_EQ(graph_model::Trunc(m.Ys(-2)), 399);
+    EXPECT_EQ(CountSet(241, 399, 250, 399), 5);
+    EXPECT_EQ(graph_model::Trunc(m.Ys(4)), 80);
+    EXPECT_EQ(CountSet(240, 79, 250, 79), 0);
     EXPECT_EQ(CountSet(241, y1, 250, y1), 5);
     EXPECT_EQ(Pixel(246, y1), 0);
     for (int x = 240; x <= 600; ++x) ASSERT_EQ(Pixel(x, 293), 7) << x;
@@ -483,6 +493,29 @@ TEST_F(GraphTest, TickRunsAccumulateWithTheirSumsCutTowardZero) {
     graph::DrawAxes(false);
     EXPECT_EQ(AnkTextMismatches(RoundI(Xs(0.3)) - 12 + 2, 406, "0.3", 7), 0);
     EXPECT_EQ(AnkTextMismatches(RoundI(Xs(0.2)) - 12 + 2, 406, "0.2", 7), 0);
+}
+
+// X 0 to 2 by 0.1: 180 pixels a unit.  The tick values are sums of tenths
+// cut toward zero, at or a hair below the multiples of 0.1, and their
+// products with 180 are cut toward zero as well, so from 0.3 on each mark
+// falls on the column before the multiple's: 293, 311, 329, ... (to nearest
+// 180 * 0.3 rounds up to 54, column 294).  The run reaches 2 as
+// 1.9999999999999984 and draws its tick on column 599.
+TEST_F(GraphTest, TenthTicksStandOnTheColumnsOfTheirSumsCutTowardZero) {
+    Prepare(0, 2, 0.1, -2, 4, 4);
+    graph::DrawAxes(false);
+    const graph_model::Mapping m = graph_model::Map(0, 2, -2, 4);
+    const std::vector<double> ticks = graph_model::UpwardRun(0, 0.1, 2);
+    ASSERT_EQ(ticks.size(), 21u);
+    std::vector<int> columns;
+    for (double v : ticks) columns.push_back(graph_model::Trunc(m.Xs(v)));
+    EXPECT_EQ(std::vector<int>(columns.begin() + 3, columns.begin() + 6), (std::vector<int>{293, 311, 329}));
+    EXPECT_EQ(columns.back(), 599);
+    for (std::size_t i = 1; i < columns.size(); ++i) {
+        const int x = columns[i];
+        EXPECT_EQ(CountSet(x, 395, x, 399), 5) << ticks[i];
+        EXPECT_EQ(CountSet(x + 1, 395, x + 1, 399), x + 1 == 600 ? 5 : 0) << ticks[i];
+    }
 }
 
 TEST_F(GraphTest, YRangeAboveZeroHasNoZeroLineNorExtraZero) {
@@ -566,10 +599,15 @@ TEST_F(GraphTest, TickLabelsOfTheDownwardXRunStandTwoPixelsLeftOfTheUpwardOnes) 
 
 TEST_F(GraphTest, UpwardRunFarAboveZeroStartsNearItsRange) {
     // 200,000 ticks below yLow: the run starts just below 20000 by
-    // multiplication and the ticks still fall on the multiples of the step.
+    // multiplication, at 199999 steps of 0.1 (cut toward zero 19999.899...97),
+    // and goes on by additions.  Cut toward zero, the sum that reaches 20000
+    // stays a hair below it, as it does counting from 0: the first tick drawn
+    // is 20000.1.
     Prepare(0, 10, 1, 20000, 20001, 0.1);
     graph::DrawAxes(false);
-    EXPECT_EQ(AnkTextMismatches(240 - 24 - 3, 393, "20k", 7), 0);
+    EXPECT_EQ(CountSet(0, 393, 239, 399), 0);   // no label 20k at the bottom edge
+    EXPECT_EQ(CountSet(241, 399, 245, 399), 0);
+    EXPECT_EQ(AnkTextMismatches(240 - 56 - 3, RoundI(Ys(20000.1)) - 7, "20000.1", 7), 0);
     EXPECT_EQ(AnkTextMismatches(240 - 56 - 3, RoundI(Ys(20000.5)) - 7, "20000.5", 7), 0);
     EXPECT_EQ(Pixel(243, static_cast<int>(Ys(20000.5))), 7);
 }

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "graph/lines.h"
-#include "platform/fpu.h"
 #include "platform/vga.h"
 #include "support.h"
 
@@ -37,31 +36,6 @@ TEST_F(LinesTest, RoundGoesAwayFromZeroAndTruncTowardZero) {
         EXPECT_EQ(graph::Round(c.v), c.round) << c.v;
         EXPECT_EQ(graph::Trunc(c.v), c.trunc) << c.v;
     }
-}
-
-TEST_F(LinesTest, SumsAndQuotientsAreCutTowardZero) {
-    const double below = std::nextafter(0.1, 0.0);   // 0.1 is stored a little above a tenth
-    struct Case { double got, want; };
-    const Case cases[] = {
-        {platform::fpu::AddTowardZero(0.1, 0.2), 0.3},          // to nearest: 0.30000000000000004
-        {platform::fpu::AddTowardZero(-0.1, -0.2), -0.3},
-        {platform::fpu::AddTowardZero(1, 1e-20), 1},
-        {platform::fpu::AddTowardZero(-1, 1e-20), std::nextafter(-1.0, 0.0)},
-        {platform::fpu::AddTowardZero(0.5, 0.25), 0.75},
-        {platform::fpu::AddTowardZero(0.3, -0.3), 0},
-        {platform::fpu::DivTowardZero(1, 10), below},
-        {platform::fpu::DivTowardZero(-1, 10), -below},
-        {platform::fpu::DivTowardZero(1, -10), -below},
-        {platform::fpu::DivTowardZero(1, 3), 1.0 / 3},          // to nearest is already below
-        {platform::fpu::DivTowardZero(1, 4), 0.25},
-    };
-    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].got, cases[i].want) << i;
-    // From 0 by 2.8 / 360 the 360th sum stays at or below 2.8.
-    const double step = platform::fpu::DivTowardZero(2.8, 360);
-    double x = 0;
-    for (int i = 0; i < 360; ++i) x = platform::fpu::AddTowardZero(x, step);
-    EXPECT_LE(x, 2.8);
-    EXPECT_NEAR(x, 2.8, 1e-12);
 }
 
 TEST_F(LinesTest, ThinLineIsClampedIntoTheScreenAndTruncated) {

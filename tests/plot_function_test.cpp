@@ -13,7 +13,6 @@
 #include "graph/graphics_text.h"
 #include "graph/tick_labels.h"
 #include "graph/lines.h"
-#include "platform/fpu.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/font.h"
@@ -23,6 +22,8 @@
 #include "platform/vga.h"
 #include "settings/plot_settings.h"
 #include "support.h"
+#include "graph_model.h"
+#include "toward_zero.h"
 
 namespace {
 
@@ -60,7 +61,11 @@ public:
     bool drawnToEnd = false;
 };
 
-int RoundI(double v) { return v >= 0 ? static_cast<int>(v + 0.5) : static_cast<int>(v - 0.5); }
+namespace model = graph_model;
+namespace tz = toward_zero;
+
+// The mapping of the built-in axes (X 0 to 2.8, Y -2 to 4) in the model.
+const model::Mapping kDefaultMapping = model::Map(0, 2.8, -2, 4);
 
 class PlotFunctionTest : public ::testing::Test {
 protected:
@@ -186,25 +191,48 @@ TEST_F(PlotFunctionTest, DefaultAxesAndTheCurveThroughEverySample) {
     for (int y = 80; y <= 400; y += 20) EXPECT_EQ(Pixel(600, y), 7) << y;
     EXPECT_EQ(Pixel(599, 293), 7);
     // Each sample's point, rounded by the mapping, in colour 14.
-    const double scaleX = 360 / 2.8, scaleY = 320.0 / 6, offsetY = scaleY * -2 + 400;
+    const model::Mapping& m = kDefaultMapping;
     for (const SampleRecord& s : rec.samples) {
         EXPECT_TRUE(s.ok);
         EXPECT_TRUE(s.visible);
         EXPECT_EQ(s.bits, 0);
-        const int x = RoundI(scaleX * s.x + 240), y = RoundI(offsetY - scaleY * s.y);
+        const int x = model::Round(m.Xs(s.x)), y = model::Round(m.Ys(s.y));
         ASSERT_EQ(Pixel(x, y), 14) << s.index;
     }
     EXPECT_EQ(rec.samples[0].x, 0);
     EXPECT_NEAR(rec.samples[360].x, 2.8, 1e-12);
     EXPECT_EQ(rec.samples[180].index, 180);
     // Samples spaced by the accumulating additions, each cut toward zero.
-    const double step = platform::fpu::DivTowardZero(2.8, 360);
+    const double step = toward_zero::Div(2.8, 360);
     double x = 0;
     for (const SampleRecord& s : rec.samples) {
         ASSERT_EQ(s.x, x) << s.index;
-        x = platform::fpu::AddTowardZero(x, step);
+        x = toward_zero::Add(x, step);
     }
     EXPECT_LE(rec.samples[360].x, 2.8);
+}
+
+// The built-in axes' Y ticks stand on the rows their values map to with the
+// arithmetic cut toward zero: -2 maps to 399.99999999999994, on row 399 just
+// inside the bottom edge; 4 to 80, on the top edge (to nearest they would be
+// 400 and 79.99999999999997, on the bottom edge and a row above the frame).
+TEST_F(PlotFunctionTest, DefaultPageHasTheTickOfMinusTwoOnRow399AndOfFourOnRow80) {
+    Plot();
+    const model::Mapping& m = kDefaultMapping;
+    EXPECT_EQ(model::Trunc(m.Ys(-2)), 399);
+    EXPECT_EQ(model::Trunc(m.Ys(4)), 80);
+    // Run A from 0 up to 1.0001 * 4, run B from -1 down to above 1.001 * -2.
+    std::vector<double> ticks = model::UpwardRun(0, 1, tz::Mul(1.0001, 4));
+    for (double v : model::DownwardRun(-1, 1, tz::Mul(1.001, -2))) ticks.push_back(v);
+    ASSERT_EQ(ticks.size(), 7u);
+    for (double v : ticks) {
+        const int row = model::Trunc(m.Ys(v));
+        // The curve leaves (240, 293) upwards: the marks from column 243 on.
+        for (int x = 243; x <= 245; ++x) EXPECT_EQ(Pixel(x, row), 7) << v << " at " << x;
+    }
+    for (int x = 241; x <= 245; ++x) EXPECT_EQ(Pixel(x, 399), 7) << x;
+    EXPECT_EQ(Pixel(246, 399), 0);
+    for (int x = 240; x <= 245; ++x) EXPECT_EQ(Pixel(x, 79), 0) << x;
 }
 
 TEST_F(PlotFunctionTest, CurveTakesTheChosenColourAndTheGridIsDrawn) {
@@ -214,7 +242,7 @@ TEST_F(PlotFunctionTest, CurveTakesTheChosenColourAndTheGridIsDrawn) {
     EXPECT_EQ(Pixel(239, 200), 7);
     EXPECT_EQ(Pixel(300, 79), 7);
     const SampleRecord& s = rec.samples[100];
-    EXPECT_EQ(Pixel(RoundI(360 / 2.8 * s.x + 240), RoundI(320.0 / 6 * -2 + 400 - 320.0 / 6 * s.y)), 3);
+    EXPECT_EQ(Pixel(model::Round(kDefaultMapping.Xs(s.x)), model::Round(kDefaultMapping.Ys(s.y))), 3);
     int yellow = 0;
     for (int y = 80; y <= 400; ++y)
         for (int x = 240; x <= 600; ++x) yellow += Pixel(x, y) == 14;
@@ -230,7 +258,7 @@ void ExpectPenTable(const std::vector<SampleRecord>& samples, const settings::Pl
     graph::SetWorldRanges(s.xLow, s.xHigh, s.xTick, s.yLow, s.yHigh, s.yTick);
     graph::SetAxisNames(s.xName.View(), s.yName.View());
     graph::DrawAxes(s.grid);
-    const graph::GraphState& g = graph::Graph();
+    const model::Mapping m = model::Map(s.xLow, s.xHigh, s.yLow, s.yHigh);
     enum { Up, ReEntered, Drawing } pen = Up;
     bool found = false;
     double px = 0, py = 0;
@@ -242,10 +270,10 @@ void ExpectPenTable(const std::vector<SampleRecord>& samples, const settings::Pl
         if (!r.visible) { pen = Up; continue; }
         if (pen == ReEntered) { pen = Drawing; px = r.x; py = r.y; continue; }
         if (pen == Up) { pen = ReEntered; continue; }
-        platform::vga::DrawLine(static_cast<std::int16_t>(RoundI(g.scaleX * px + g.offsetX)),
-                                static_cast<std::int16_t>(RoundI(g.offsetY - g.scaleY * py)),
-                                static_cast<std::int16_t>(RoundI(g.scaleX * r.x + g.offsetX)),
-                                static_cast<std::int16_t>(RoundI(g.offsetY - g.scaleY * r.y)), s.curveColor);
+        platform::vga::DrawLine(static_cast<std::int16_t>(model::Round(m.Xs(px))),
+                                static_cast<std::int16_t>(model::Round(m.Ys(py))),
+                                static_cast<std::int16_t>(model::Round(m.Xs(r.x))),
+                                static_cast<std::int16_t>(model::Round(m.Ys(r.y))), s.curveColor);
         px = r.x;
         py = r.y;
     }
@@ -333,6 +361,37 @@ TEST_F(PlotFunctionTest, DivisionByZeroIsShownDuringAndReportedAfterTheCurve) {
     EXPECT_FALSE(rec.samples[0].visible);   // 1.234E100
 }
 
+// X * (1/10) * 10 - X, each step cut toward zero, is a little nearer to
+// zero than X * 10/10 - X = 0: below zero for X above 0, above it for X below.
+// So of the 361 samples from -2.8125 to 2.8125 (steps of 1/64, exact) only
+// X = 0 divides by zero; every other Y is the reciprocal of that small
+// difference, with the other sign than X.  (To nearest, 283 of the
+// differences are exactly 0, and the others are above zero for X above 0.)
+TEST_F(PlotFunctionTest, TenthOfXTimesTenMinusXDividesByZeroOnlyAtZero) {
+    plotSettings.formula = "1/(X*(1/10)*10-X)";
+    plotSettings.xLow = -2.8125;
+    plotSettings.xHigh = 2.8125;
+    Plot();
+    EXPECT_EQ(rec.notices, Texts({"0 で割ろうとした", "0 割りがあった"}));
+    EXPECT_TRUE(rec.drawnToEnd);
+    ASSERT_EQ(rec.samples.size(), 361u);
+    const double tenth = tz::Mul(1, tz::Div(1, 10));   // 1/10 is 1 * (1/10)
+    for (const SampleRecord& s : rec.samples) {
+        ASSERT_EQ(s.x, -2.8125 + s.index / 64.0) << s.index;
+        ASSERT_TRUE(s.ok) << s.index;
+        if (s.x == 0) {
+            EXPECT_EQ(s.bits, calc::kZeroDivide);
+            EXPECT_EQ(s.y, 1.234E100);
+            continue;
+        }
+        const double difference = tz::Sub(tz::Mul(tz::Mul(s.x, tenth), 10), s.x);
+        ASSERT_NE(difference, 0) << s.x;
+        ASSERT_EQ(s.y, tz::Mul(1, tz::Div(1, difference))) << s.x;
+        ASSERT_NE(std::signbit(s.y), std::signbit(s.x)) << s.x;
+        ASSERT_EQ(s.bits, 0) << s.x;
+    }
+}
+
 TEST_F(PlotFunctionTest, ReportShowsOneMessagePerBitInItsOrder) {
     plotSettings.formula = "Sqrt(X-1)+Ln(X-3)+1/X";
     Plot();
@@ -361,7 +420,7 @@ TEST_F(PlotFunctionTest, CoefficientsAreTriedAtOneAndEvaluatedFromTheTopAtEveryS
     ASSERT_EQ(rec.samples.size(), 361u);
     EXPECT_EQ(rec.samples[0].y, 2);   // B tried at X = 1
     EXPECT_EQ(rec.samples[1].y, 1);   // B at the first sample, X = 0
-    EXPECT_DOUBLE_EQ(rec.samples[2].y, 1 + 2.8 / 360);
+    EXPECT_EQ(rec.samples[2].y, tz::Add(tz::Div(2.8, 360), 1));
     EXPECT_DOUBLE_EQ(C(1).value, rec.samples[360].x);
 }
 
@@ -377,7 +436,7 @@ TEST_F(PlotFunctionTest, CoefficientThatDoesNotCompileKeepsItsOldCode) {
     EXPECT_EQ(C(12).code, "3");
     EXPECT_EQ(C(12).value, 3);
     EXPECT_TRUE(rec.drawnToEnd);
-    EXPECT_DOUBLE_EQ(rec.samples[360].y, 3 * rec.samples[360].x);
+    EXPECT_EQ(rec.samples[360].y, tz::Mul(3, rec.samples[360].x));
     // Row 1 had the old code and a blank written on it.
     EXPECT_NE(platform::console::Captured().find("\x1b[2;1f" "3 "), std::string::npos);
 }
@@ -463,11 +522,11 @@ TEST(PlotFunctionProgramTest, DrawFromTheFormShowsTheGraph) {
     };
     EXPECT_EQ(labelAt(237, 406, '0'), 0);
     EXPECT_EQ(labelAt(367, 404, '1'), 0);
-    EXPECT_EQ(labelAt(RoundI(240 + 2 * 360 / 2.8) - 2, 404, '2'), 0);
+    EXPECT_EQ(labelAt(model::Round(kDefaultMapping.Xs(2)) - 2, 404, '2'), 0);
     EXPECT_EQ(labelAt(220, 393, '-'), 0);
     EXPECT_EQ(labelAt(228, 393, '2'), 0);
     const SampleRecord& s = rec.samples[90];
-    EXPECT_EQ(Pixel(RoundI(360 / 2.8 * s.x + 240), RoundI(320.0 / 6 * -2 + 400 - 320.0 / 6 * s.y)), 14);
+    EXPECT_EQ(Pixel(model::Round(kDefaultMapping.Xs(s.x)), model::Round(kDefaultMapping.Ys(s.y))), 14);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "support.h"
 
+#include <gtest/gtest.h>
+
+#include <cfenv>
+
 #include "platform/console.h"
 #include "platform/speaker.h"
 #include "platform/text.h"
@@ -10,9 +14,24 @@
 namespace support {
 
 namespace {
+
 KeyHost host;
 PrinterRecorder printer;
-}
+
+// Tests call the program's modules directly: booting the machine and
+// starting the modules sets the arithmetic unit cutting toward zero, as a
+// run of the program does.  Every test starts, and ends, as the host side
+// runs: to nearest.
+class HostRoundingAroundEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { std::fesetround(FE_TONEAREST); }
+    void OnTestEnd(const ::testing::TestInfo&) override { std::fesetround(FE_TONEAREST); }
+};
+const bool hostRoundingRegistered = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HostRoundingAroundEachTest);
+    return true;
+}();
+
+}  // namespace
 
 void KeyHost::Idle() {
     ++idleCount;

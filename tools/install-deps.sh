@@ -42,12 +42,13 @@ declare -A why=(
   [file]="CPack tells the binaries it strips"
   [lintian]="checks the built package"
   [debootstrap]="makes the clean Debian for the package check"
+  [libmpfr-dev]="MPFR, the exact reference of the arithmetic tests"
   [time]="/usr/bin/time measures the peak memory of the bounded runs"
 )
 build=(cmake g++ make pkg-config libpng-dev libsdl2-dev unifont gettext librsvg2-bin)
 declare -A groups=(
   [build]="${build[*]}"
-  [test]="${build[*]} libgtest-dev xvfb xdotool imagemagick python3 locales desktop-file-utils
+  [test]="${build[*]} libgtest-dev libmpfr-dev xvfb xdotool imagemagick python3 locales desktop-file-utils
           shared-mime-info man-db groff-base"
   [bench]="${build[*]} libbenchmark-dev time"
   [fuzz]="${build[*]} clang libclang-rt-14-dev"

@@ -110,9 +110,11 @@ inline double Mul(double a, double b) { return Operate<Arith::Mul>(a, b); }
 inline double Div(double a, double b) { return Operate<Arith::Div>(a, b); }
 
 // e^a as the math library gives it: 1.797693E308 on overflow, 0 on underflow.
+// Cut toward zero, an e^a beyond the largest double comes back as that
+// double, not as infinity.
 double Exp(double a) {
     double r = std::exp(a);
-    if (std::isinf(r) && a > 0) return 1.797693E308;
+    if (a > 0 && !(r < std::numeric_limits<double>::max())) return 1.797693E308;
     if (r < std::numeric_limits<double>::min()) return 0;
     return r;
 }

@@ -10,7 +10,6 @@
 #include "graph/graph.h"
 #include "graph/lines.h"
 #include "platform/console.h"
-#include "platform/fpu.h"
 #include "platform/observer.h"
 #include "platform/text.h"
 #include "settings/plot_settings.h"
@@ -41,11 +40,11 @@ platform::Text<kMessageSize> Compose(std::initializer_list<std::string_view> pie
 
 // One axis: low below high, a step that is not zero, at most 100 intervals
 // (a quotient that is not a number passes), then a positive step and nothing
-// beyond 16 bits.  The arithmetic cuts its results toward zero.
+// beyond 16 bits.
 bool AxisAccepted(double low, double high, double tick) {
     if (!(low < high)) return false;
     if (tick == 0) return false;
-    const double intervals = platform::fpu::DivTowardZero(platform::fpu::AddTowardZero(high, -low), tick);
+    const double intervals = (high - low) / tick;
     if (!(intervals <= kMaxTickIntervals)) return false;
     if (!(tick > 0)) return false;
     return std::fabs(low) <= kMaxMagnitude && std::fabs(high) <= kMaxMagnitude &&
@@ -178,10 +177,9 @@ void PlotFunction() {
     graph::SetAxisNames(s.xName.View(), s.yName.View());
     graph::DrawAxes(s.grid);
 
-    // The step and the sums as the arithmetic unit forms them, cut toward
-    // zero: from xLow up, the last x stays at or below xHigh.
-    const double step =
-        platform::fpu::DivTowardZero(platform::fpu::AddTowardZero(s.xHigh, -s.xLow), kSamplingIntervals);
+    // The step and the sums are cut toward zero, like every result of the
+    // arithmetic: from xLow up, the last x stays at or below xHigh.
+    const double step = (s.xHigh - s.xLow) / kSamplingIntervals;
     Pen pen = Pen::NotFound;
     double x = s.xLow;
     for (int index = 0; x <= s.xHigh; ++index) {
@@ -216,7 +214,7 @@ void PlotFunction() {
 
         // x := x + step, the error accumulating; a range so narrow that the
         // step is lost in the addition ends the sampling.
-        const double next = platform::fpu::AddTowardZero(x, step);
+        const double next = x + step;
         if (!(next > x)) break;
         x = next;
     }

@@ -8,15 +8,12 @@
 #include "graph/graphics_text.h"
 #include "graph/lines.h"
 #include "graph/tick_labels.h"
-#include "platform/fpu.h"
 #include "platform/text.h"
 #include "platform/vga.h"
 
 namespace graph {
 
 namespace {
-
-using platform::fpu::AddTowardZero;
 
 constexpr std::int16_t kAxisColour = 7;
 constexpr std::size_t kYLabelSize = 11;
@@ -100,7 +97,7 @@ void DrawXTicks(bool grid) {
                 DrawXTick(v, XRun::C, c);
                 ++drawn;
             }
-            const double next = AddTowardZero(v, -tick);
+            const double next = v - tick;
             if (!(next < v)) break;
             v = next;
         }
@@ -115,7 +112,7 @@ void DrawXTicks(bool grid) {
     while (v <= g.xHigh && drawn < kMaxDrawnTicks) {
         DrawXTick(v, XRun::D, c);
         ++drawn;
-        const double next = AddTowardZero(v, tick);
+        const double next = v + tick;
         if (!(next > v)) break;
         v = next;
     }
@@ -179,7 +176,7 @@ void DrawYTicks(bool grid) {
             DrawYTick(v, true, c);
             ++drawn;
         }
-        const double next = AddTowardZero(v, tick);
+        const double next = v + tick;
         if (!(next > v)) break;
         v = next;
     }
@@ -197,7 +194,7 @@ void DrawYTicks(bool grid) {
             DrawYTick(v, false, c);
             ++drawn;
         }
-        const double next = AddTowardZero(v, -tick);
+        const double next = v - tick;
         if (!(next < v)) break;
         v = next;
     }

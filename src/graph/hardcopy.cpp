@@ -18,9 +18,7 @@ constexpr std::uint16_t kMaxMargin = 131;
 
 int ReadPagePixel(int x, int y) { return platform::vga::ReadPixel(x, y); }
 
-void Send(std::string_view bytes) {
-    for (char c : bytes) platform::printer::SendByte(static_cast<std::uint8_t>(c));
-}
+void Send(std::string_view bytes) { platform::printer::Send(bytes); }
 
 // True when E (or e) was typed; any other waiting key is taken and dropped.
 bool StopRequested() {

@@ -2,6 +2,10 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/console.h"
 #include "platform/dos_process.h"
@@ -17,6 +21,38 @@ struct State {
     bool denormal = false;   // a denormal operand was met since the last trap
 };
 State state;
+
+// The rounding in force, and setting it.  Every evaluation re-arms the trap
+// and every printer band passes the boundary to the host side, so both are
+// done often: on x86-64 straight on the control registers, the SSE unit's
+// (which the double arithmetic uses) and the x87 unit's, as std::fesetround
+// does (at ten times the cost here).  The rounding is read from the x87
+// control word, as std::fegetround reads it, which is cheaper than the SSE
+// register; the two are always set together.  The FE_ values are the x87
+// unit's rounding bits; the SSE unit's stand three bits higher.
+#if defined(__x86_64__)
+static_assert(FE_TONEAREST == 0 && FE_DOWNWARD == 0x400 && FE_UPWARD == 0x800 && FE_TOWARDZERO == 0xC00);
+constexpr unsigned kX87Rounding = 0x0C00;
+constexpr unsigned kSseRounding = 0x6000;
+
+int Rounding() {
+    std::uint16_t cw;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    return static_cast<int>(cw & kX87Rounding);
+}
+
+void SetRoundingTo(int rounding) {
+    const auto bits = static_cast<unsigned>(rounding);
+    std::uint16_t cw;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    cw = static_cast<std::uint16_t>((cw & ~kX87Rounding) | bits);
+    asm volatile("fldcw %0" : : "m"(cw));
+    _mm_setcsr((_mm_getcsr() & ~kSseRounding) | (bits << 3));
+}
+#else
+int Rounding() { return std::fegetround(); }
+void SetRoundingTo(int rounding) { std::fesetround(rounding); }
+#endif
 
 bool IsDenormal(double v) { return std::fpclassify(v) == FP_SUBNORMAL; }
 
@@ -56,9 +92,24 @@ void Reset() {
 }
 
 Handler Install(Handler h) {
+    SetRounding();
     Handler previous = state.handler;
     state.handler = h;
     return previous;
+}
+
+void SetRounding() {
+    if (Rounding() != FE_TOWARDZERO) SetRoundingTo(FE_TOWARDZERO);
+}
+
+RunScope::RunScope() : saved_(Rounding()) { SetRounding(); }
+RunScope::~RunScope() { SetRoundingTo(saved_); }
+
+HostSide::HostSide() : saved_(Rounding()) {
+    if (saved_ != FE_TONEAREST) SetRoundingTo(FE_TONEAREST);
+}
+HostSide::~HostSide() {
+    if (saved_ != FE_TONEAREST) SetRoundingTo(saved_);
 }
 
 void ClearFlags() {
@@ -98,30 +149,6 @@ double Div(double a, double b) {
     volatile double r = a / b;
     Check(a, b);
     return r;
-}
-
-// The host rounds to nearest: the rounded result is moved one step toward
-// zero when it lies beyond the exact one (found without changing the
-// rounding mode: the error of a sum by the two-sum steps, the remainder of a
-// quotient by a fused multiply-add, both exact).
-double AddTowardZero(double a, double b) {
-    const double r = a + b;
-    if (std::fegetround() != FE_TONEAREST || !std::isfinite(r)) return r;
-    const double bb = r - a;
-    const double e = (a - (r - bb)) + (b - bb);
-    if (e != 0 && std::signbit(e) != std::signbit(r)) return std::nextafter(r, 0.0);
-    return r;
-}
-
-double DivTowardZero(double a, double b) {
-    const double q = a / b;
-    if (std::fegetround() != FE_TONEAREST || !std::isfinite(q) || q == 0) return q;
-    const double rem = std::fma(-q, b, a);   // a - q * b, exactly
-    // a = q * b + rem: the exact quotient is q + rem / b, nearer to zero
-    // than q when rem / b has the other sign than q.
-    const bool correctionNegative = std::signbit(rem) != std::signbit(b);
-    if (rem != 0 && correctionNegative != std::signbit(q)) return std::nextafter(q, 0.0);
-    return q;
 }
 
 }  // namespace platform::fpu

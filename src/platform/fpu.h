@@ -17,7 +17,15 @@
 //    the default action), so installing it again at fixed points is harmless
 //    and a second trap before that is still reported.
 //  - Flags raised by the handler itself are cleared when it returns.
-//  - The rounding mode is left as the host has it (to nearest).
+//
+// Rounding: the arithmetic unit cuts every result toward zero.  The rounding
+// belongs to the run of the program, not to the process: RunScope sets it
+// when a run starts and puts the rounding of the code around it back when the
+// run ends, and every installation of the handler sets it again.  Code that
+// is not the program's arithmetic runs to nearest: the number-text
+// conversions (in a guard of their own, platform::numbers) and every call
+// from the program out to the host side (the host, the printer's sink, the
+// observer's listener), each inside a HostSide scope.
 #pragma once
 
 namespace platform::fpu {
@@ -32,7 +40,38 @@ using Handler = void (*)(int signal, int code);
 
 void Reset();
 // Installs h and returns the handler installed before (nullptr: default).
+// Sets the rounding to cut toward zero, as the arithmetic unit's set-up does.
 Handler Install(Handler h);
+// The arithmetic unit's rounding: results cut toward zero.
+void SetRounding();
+
+// One run of the program: cut toward zero from here on; the rounding of the
+// code around it comes back when the scope ends, however the run ends.
+class RunScope {
+public:
+    RunScope();
+    ~RunScope();
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    int saved_;
+};
+
+// A call from the program out to the host side: to nearest inside, the
+// program's rounding back when the scope ends (also when the host ends the
+// run from inside).  Outside a run it changes nothing.
+class HostSide {
+public:
+    HostSide();
+    ~HostSide();
+    HostSide(const HostSide&) = delete;
+    HostSide& operator=(const HostSide&) = delete;
+
+private:
+    int saved_;
+};
+
 // Clears the exception flags (and the remembered denormal operand).
 void ClearFlags();
 // To be called after an arithmetic operation with its operands: a denormal
@@ -46,10 +85,6 @@ double Add(double a, double b);
 double Sub(double a, double b);
 double Mul(double a, double b);
 double Div(double a, double b);
-// Sums and quotients as the arithmetic unit forms them, its results cut
-// toward zero: what the tick runs and the sampling accumulate step by step.
-double AddTowardZero(double a, double b);
-double DivTowardZero(double a, double b);
 // Runs f (an elementary function) so that its flags never reach a trap.
 template <class F>
 auto Quiet(F f) -> decltype(f());

@@ -12,6 +12,10 @@
 //   3. The run ends (the program quits, or the program or the host ends it):
 //      RunProgram returns, the run's outputs are written and the host is
 //      taken away (SetHost(nullptr)).
+// The program's arithmetic cuts its results toward zero; every call into the
+// host (and into the printer's sink and the observer's listener) runs to
+// nearest, as host-side code expects, and the program's rounding comes back
+// when it returns.
 #pragma once
 
 namespace platform {

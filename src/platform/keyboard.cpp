@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/console.h"
+#include "platform/fpu.h"
 #include "platform/host_interface.h"
 #include "platform/printer.h"
 #include "platform/dos_process.h"
@@ -28,6 +29,7 @@ void Idle() {
     printer::Flush();
     Host* host = CurrentHost();
     if (host == nullptr) process::EndRun(process::EndKind::Keys);
+    fpu::HostSide hostSide;
     host->Idle();
 }
 

@@ -35,10 +35,14 @@ void ResetMachine(const MachineConfig& config) {
 
 RunResult RunProgram(void (*entry)()) {
     process::EndKind kind = process::EndKind::Quit;
-    try {
-        entry();
-    } catch (const process::Ended& ended) {
-        kind = ended.kind;
+    {
+        // The program's arithmetic, cut toward zero, for the run only.
+        fpu::RunScope arithmetic;
+        try {
+            entry();
+        } catch (const process::Ended& ended) {
+            kind = ended.kind;
+        }
     }
     printer::Flush();
     trace::Line(std::string("end ") + process::EndName(kind));

@@ -31,8 +31,9 @@ struct RunResult {
     process::EndKind kind;
     int status;
 };
-// Runs entry until it returns (Quit) or the program or host ends the run.
-// Writes the final trace line "end ...".
+// Runs entry until it returns (Quit) or the program or host ends the run,
+// with the arithmetic unit cutting toward zero; the caller's rounding comes
+// back at the end.  Writes the final trace line "end ...".
 RunResult RunProgram(void (*entry)());
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/mouse.h"
 
+#include "platform/fpu.h"
 #include "platform/host_interface.h"
 
 namespace platform::mouse {
@@ -29,7 +30,10 @@ void ShowCursor() {
     state.used = true;
     if (state.buttons == kNoDriver) return;
     state.shown = true;
-    if (Host* h = CurrentHost()) h->MouseCursor(true, state.current.horizontal, state.current.vertical);
+    if (Host* h = CurrentHost()) {
+        fpu::HostSide hostSide;
+        h->MouseCursor(true, state.current.horizontal, state.current.vertical);
+    }
 }
 
 MouseState Status() {
@@ -37,7 +41,12 @@ MouseState Status() {
     if (state.buttons == kNoDriver) return MouseState{};
     if (Host* h = CurrentHost()) {
         PointerState pointer;
-        if (h->ReadPointer(pointer)) {
+        bool read = false;
+        {
+            fpu::HostSide hostSide;
+            read = h->ReadPointer(pointer);
+        }
+        if (read) {
             state.current = MouseState{pointer.left, pointer.middle, pointer.right,
                                        static_cast<std::int16_t>(pointer.y), static_cast<std::int16_t>(pointer.x)};
         }
@@ -50,7 +59,10 @@ void SetPosition(std::int16_t vertical, std::int16_t horizontal) {
     if (state.buttons == kNoDriver) return;
     state.current.vertical = vertical;
     state.current.horizontal = horizontal;
-    if (Host* h = CurrentHost()) h->MouseCursor(state.shown, horizontal, vertical);
+    if (Host* h = CurrentHost()) {
+        fpu::HostSide hostSide;
+        h->MouseCursor(state.shown, horizontal, vertical);
+    }
 }
 
 bool CursorShown() { return state.shown; }

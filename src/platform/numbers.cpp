@@ -12,7 +12,9 @@
 //    follows the value (-0.001 with two decimals gives -0.00; -0 gives no
 //    sign).  RealToString fails only when the text is longer than the array;
 //    a text longer than the width runs over it.  Zero decimals give no point.
-//  - None of the conversions leaves a floating-point flag behind.
+//  - The conversions round to nearest whatever the arithmetic unit's
+//    rounding (the program's arithmetic cuts toward zero), and none of them
+//    leaves a floating-point flag behind.
 #include "platform/numbers.h"
 
 #include <cfenv>
@@ -24,14 +26,26 @@ namespace platform::numbers {
 
 namespace {
 
-// The conversions are library code, not the program's arithmetic: whatever
-// floating-point flags they raise inside must not reach the arithmetic trap.
-struct KeepFlags {
-    std::fexcept_t saved;
-    KeepFlags() { std::fegetexceptflag(&saved, FE_ALL_EXCEPT); }
-    ~KeepFlags() { std::fesetexceptflag(&saved, FE_ALL_EXCEPT); }
-    KeepFlags(const KeepFlags&) = delete;
-    KeepFlags& operator=(const KeepFlags&) = delete;
+// The conversions are library code, not the program's arithmetic: inside
+// them the C library rounds to nearest (its decimal conversions follow the
+// rounding in force), and the floating-point flags they raise must not reach
+// the arithmetic trap.  The rounding and the flags come back at the end.
+class Conversion {
+public:
+    Conversion() : rounding_(std::fegetround()) {
+        std::fegetexceptflag(&flags_, FE_ALL_EXCEPT);
+        if (rounding_ != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    }
+    ~Conversion() {
+        if (rounding_ != FE_TONEAREST) std::fesetround(rounding_);
+        std::fesetexceptflag(&flags_, FE_ALL_EXCEPT);
+    }
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
+
+private:
+    int rounding_;
+    std::fexcept_t flags_;
 };
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -104,7 +118,7 @@ std::string PadLeft(std::string text, int width) {
 }  // namespace
 
 bool TextToReal(std::string_view text, double& value) {
-    KeepFlags keep;
+    Conversion conversion;
     Reader reader{text};
     const bool negative = reader.SkipBlanksAndSign();
     std::size_t i = reader.i;
@@ -166,7 +180,7 @@ bool TextToReal(std::string_view text, double& value) {
 }
 
 bool RealToString(double v, int decimals, int width, char* out, std::size_t size) {
-    KeepFlags keep;
+    Conversion conversion;
     if (size == 0) return false;
     out[0] = 0;
     if (!std::isfinite(v)) return false;
@@ -203,7 +217,7 @@ bool RealToString(double v, int decimals, int width, char* out, std::size_t size
 }
 
 std::string FormatExponent(double v, int digits, int width) {
-    KeepFlags keep;
+    Conversion conversion;
     if (digits < 1) digits = 1;
     if (digits > 800) digits = 800;  // a double has fewer significant digits
     std::string text(1, std::signbit(v) && v != 0 && !std::isnan(v) ? '-' : ' ');
@@ -272,6 +286,7 @@ std::int16_t TruncToInt16(double v) {
 }
 
 std::string ShortestFixed(double a, int decimals) {
+    Conversion conversion;
     char buf[512];
     const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed);
     const std::string_view shortest(buf, res.ec == std::errc{} ? static_cast<std::size_t>(res.ptr - buf) : 0);

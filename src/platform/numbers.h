@@ -1,4 +1,6 @@
-// Number-text conversions of the emulated PC's run-time library.
+// Number-text conversions of the emulated PC's run-time library.  They
+// round to nearest, whatever the rounding of the program's arithmetic, and
+// leave the floating-point flags as they found them.
 #pragma once
 
 #include <cstddef>

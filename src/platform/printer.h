@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform::printer {
 
@@ -20,6 +21,8 @@ public:
 void Reset();
 void SetSink(Sink* sink);   // none: the bytes are only counted
 void SendByte(std::uint8_t b);
+// The bytes one after the other, as SendByte sends each.
+void Send(std::string_view bytes);
 void Flush();
 // Bytes sent since Reset.
 std::uint64_t BytesSent();

@@ -1,5 +1,6 @@
 #include "platform/speaker.h"
 
+#include "platform/fpu.h"
 #include "platform/host_interface.h"
 #include "platform/trace.h"
 
@@ -19,16 +20,25 @@ void Sound(int frequency_hz) {
     ++state.tones;
     state.on = true;
     trace::Line("beep");
-    if (Host* h = CurrentHost()) h->ToneOn(frequency_hz);
+    if (Host* h = CurrentHost()) {
+        fpu::HostSide hostSide;
+        h->ToneOn(frequency_hz);
+    }
 }
 
 void Delay(int duration_ms) {
-    if (Host* h = CurrentHost()) h->Delay(duration_ms);
+    if (Host* h = CurrentHost()) {
+        fpu::HostSide hostSide;
+        h->Delay(duration_ms);
+    }
 }
 
 void NoSound() {
     state.on = false;
-    if (Host* h = CurrentHost()) h->ToneOff();
+    if (Host* h = CurrentHost()) {
+        fpu::HostSide hostSide;
+        h->ToneOff();
+    }
 }
 
 int ToneCount() { return state.tones; }
