@@ -6,6 +6,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/dos_process.h"
+#include "platform/trace.h"
 #include "support.h"
 
 using namespace platform;
@@ -52,6 +53,40 @@ TEST(KeyboardTest, RunOutAfterErrorMessageIsAnErrorEnd) {
     });
     EXPECT_EQ(r.kind, process::EndKind::Error);
     EXPECT_EQ(r.status, 1);
+}
+
+// A host ends the run in one of its ways: the kind, the exit status and the
+// trace's last line, with and without an error message shown before.
+struct HostEndCase {
+    process::EndKind kind;
+    bool afterErrorMessage;
+    process::EndKind ended;
+    int status;
+    const char* traceLine;
+};
+
+TEST(KeyboardTest, HostEndsTheRun) {
+    const HostEndCase cases[] = {
+        {process::EndKind::Quit, false, process::EndKind::Quit, 0, "end quit"},
+        {process::EndKind::Keys, false, process::EndKind::Keys, 0, "end keys"},
+        {process::EndKind::Keys, true, process::EndKind::Error, 1, "end error"},
+        {process::EndKind::Lost, false, process::EndKind::Lost, 1, "end lost"},
+        {process::EndKind::Lost, true, process::EndKind::Lost, 1, "end lost"},
+    };
+    for (const HostEndCase& c : cases) {
+        support::Boot({}, "");
+        static process::EndKind kind;
+        static bool afterError;
+        kind = c.kind;
+        afterError = c.afterErrorMessage;
+        auto r = platform::RunProgram([] {
+            if (afterError) process::MarkErrorEnd();
+            process::EndRun(kind);
+        });
+        EXPECT_EQ(r.kind, c.ended) << c.traceLine;
+        EXPECT_EQ(r.status, c.status) << c.traceLine;
+        EXPECT_EQ(trace::Lines().back(), c.traceLine);
+    }
 }
 
 struct LineCase {

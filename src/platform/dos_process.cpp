@@ -14,13 +14,14 @@ struct ProgramState {
 ProgramState state;
 }  // namespace
 
-int ExitStatus(EndKind kind) { return kind == EndKind::Error ? 1 : 0; }
+int ExitStatus(EndKind kind) { return kind == EndKind::Error || kind == EndKind::Lost ? 1 : 0; }
 
 const char* EndName(EndKind kind) {
     switch (kind) {
     case EndKind::Quit: return "quit";
     case EndKind::Error: return "error";
     case EndKind::Keys: return "keys";
+    case EndKind::Lost: return "lost";
     }
     return "keys";
 }

@@ -11,7 +11,7 @@
 
 namespace platform::process {
 
-enum class EndKind { Quit, Error, Keys };
+enum class EndKind { Quit, Error, Keys, Lost };
 
 // What the end of a run carries up to RunProgram.  Only the platform raises
 // it; program code never catches it.
@@ -19,9 +19,10 @@ struct Ended {
     EndKind kind;
 };
 
-// Exit status of a run that ended so: 0 for Quit and Keys, 1 for Error.
+// Exit status of a run that ended so: 0 for Quit and Keys, 1 for Error and
+// Lost.
 int ExitStatus(EndKind kind);
-const char* EndName(EndKind kind);   // "quit", "error", "keys"
+const char* EndName(EndKind kind);   // "quit", "error", "keys", "lost"
 
 void Reset();
 
@@ -39,7 +40,7 @@ bool ErrorEndMarked();
 // Ends the program at once after its error message (exit status 1).
 [[noreturn]] void End();
 // For hosts: ends the run (Keys: the key script ran out; Quit: the window was
-// closed).  A script that runs out after an error end was marked ends as Error.
+// closed; Lost: the window's display went away).  A script that runs out after an error end was marked ends as Error.
 [[noreturn]] void EndRun(EndKind kind);
 
 // Memory.  SetMemoryLimit(n) lets only n more blocks be allocated (tests).
