@@ -32,6 +32,8 @@ constexpr OptionInfo kOptions[] = {
     {"--version", Takes::Nothing},    {"--render", Takes::Value},
     {"--name", Takes::Value},         {"--print", Takes::Value},
     {"--report", Takes::Value},
+    // The window.
+    {"--scale-filter", Takes::Value},
 };
 
 const OptionInfo* FindOption(std::string_view name) {
@@ -121,6 +123,18 @@ bool ReadFile(const std::string& path, std::string& contents) {
     text << in.rdbuf();
     if (in.bad()) return false;
     contents = text.str();
+    return true;
+}
+
+// The window's options; false with a message for a bad value.
+bool ParseWindowOption(const std::string& option, const std::string& v, Options& result, std::string& error) {
+    if (option == "--scale-filter") {
+        if (v != "whole" && v != "smooth") {
+            error = "--scale-filter: bad value '" + Shown(v) + "' (whole or smooth)";
+            return false;
+        }
+        result.smoothScale = v == "smooth";
+    }
     return true;
 }
 
@@ -260,6 +274,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             if (!needPath()) return false;
             result.reportPath = v;
             gotReport = true;
+        } else if (!ParseWindowOption(option, v, result, error)) {
+            return false;
         }
     }
     if (result.renderPath.empty()) {
@@ -298,6 +314,8 @@ std::string HelpText() {
            "  --refuse-video-mode      the graphics library refuses video mode 18\n"
            "  --scale N                window size factor (1 to 8)\n"
            "  --fullscreen             full screen window\n"
+           "  --scale-filter whole|smooth  the page at the largest whole factor that\n"
+           "                           fits the window (default), or as large as fits\n"
            "  --mute                   no sound\n"
            "  --help, --version        print and exit\n"
            "\n"
@@ -306,6 +324,14 @@ std::string HelpText() {
            "  --name TEXT              the Name typed before Draw\n"
            "  --print PATH             a HardCopy into PATH after the Draw\n"
            "  --report PATH            a text report of the Draw\n"
+           "\n"
+           "Window keys (the program never sees them):\n"
+           "  Alt+Enter, F11           full screen on and off\n"
+           "  Ctrl+F5                  the page as a PNG into the pictures folder's Kurvix\n"
+           "                           folder ($XDG_PICTURES_DIR, else ~/Pictures)\n"
+           "  Shift+Insert, Ctrl+Shift+V, middle button\n"
+           "                           type the clipboard's text (the middle button: the\n"
+           "                           selection, else the clipboard)\n"
            "\n"
            "Key scripts: characters are typed as they stand; {Enter} {LF} {Esc} {Bksp}\n"
            "{Tab} {Up} {Down} {Left} {Right} {Del} {Ctrl-A}..{Ctrl-Z} {xHH} {ext HH} {{\n"
