@@ -22,5 +22,8 @@ void SendByte(std::uint8_t b);
 void Flush();
 // Every byte sent since Reset, in order (for tests).
 const std::string& Sent();
+// How many bytes were sent since Reset (a host tells from it that something
+// was printed).
+std::uint64_t SentCount();
 
 }  // namespace platform::printer
