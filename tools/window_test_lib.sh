@@ -16,9 +16,12 @@
 # shellcheck source=xvfb_display.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_display.sh"
 
-for tool in Xvfb xdotool import convert compare python3; do
+for tool in Xvfb xdotool import convert compare python3 dbus-daemon; do
   command -v "$tool" >/dev/null || { echo "$name: $tool is missing (tools/install-deps.sh)"; exit 1; }
 done
+
+# Nothing of the desktop the tests may run in: its bus and input method.
+unset DBUS_SESSION_BUS_ADDRESS XMODIFIERS SDL_IM_MODULE GTK_IM_MODULE QT_IM_MODULE
 
 x11_helper="$(dirname "${BASH_SOURCE[0]}")/../tests/scripts/window_x11.py"
 clock='2026-12-19 09:05'
@@ -130,6 +133,7 @@ same_page() {
 }
 
 start_window() {
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then start_session_bus || fail "no session bus"; fi
   : >"$work/stderr"
   "$kurvix" --clock "$clock" --mute --trace "$work/trace" "$@" 2>"$work/stderr" &
   program_pid=$!

@@ -40,3 +40,20 @@ start_xvfb() {
 window_of() {
   timeout 20 xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -n1 || true
 }
+
+# A session bus of the test's own, as a desktop has one: SDL asks it for the
+# input method, and without one D-Bus would start a bus (and its helpers on
+# the display) at every start of the program.  Exports
+# DBUS_SESSION_BUS_ADDRESS; returns 1 when no bus came up.
+start_session_bus() {
+  : >"$work/bus"
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" 2>"$work/bus.log" &
+  helper_pids="$helper_pids $!"
+  for _ in $(seq 200); do
+    [ -s "$work/bus" ] && break
+    sleep 0.05
+  done
+  [ -s "$work/bus" ] || { cat "$work/bus.log"; return 1; }
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+}

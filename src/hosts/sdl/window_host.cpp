@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hosts/paste_text.h"
-#include "hosts/sdl/display_loss.h"
+#include "hosts/sdl/x11_errors.h"
 #include "hosts/sdl/window_actions.h"
 #include "hosts/sdl/window_keys.h"
 #include "hosts/sdl/window_picture.h"
@@ -119,7 +119,7 @@ private:
 
 bool WindowHost::Open(std::string& error) {
     if (!view_.OpenVideo(error)) return false;
-    if (view_.OnX11()) WatchForDisplayLoss(&InsideRun);
+    if (view_.OnX11()) WatchX11Errors(&InsideRun);
     const ScaleFilter filter = options_.smoothScale ? ScaleFilter::Smooth : ScaleFilter::Whole;
     if (!view_.OpenWindow(options_.scale, options_.fullscreen, filter, error)) return false;
     title_.SetFile(SettingsFileName(options_));

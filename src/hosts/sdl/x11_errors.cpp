@@ -1,4 +1,4 @@
-#include "hosts/sdl/display_loss.h"
+#include "hosts/sdl/x11_errors.h"
 
 #include <dlfcn.h>
 
@@ -22,17 +22,23 @@ int OnIoError(void*) {
     throw DisplayLost{};
 }
 
+// Xlib's ErrorHandler, int (*)(Display*, XErrorEvent*).
+int OnRequestError(void*, void*) { return 0; }
+
 }  // namespace
 
-void WatchForDisplayLoss(bool (*insideRun)()) {
+void WatchX11Errors(bool (*insideRun)()) {
     loss.insideRun = insideRun;
-    // SDL links Xlib itself: the handler is set in that same copy, found
+    // SDL links Xlib itself: the handlers are set in that same copy, found
     // without loading anything.
     void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (xlib == nullptr) return;
-    using Handler = int (*)(void*);
+    using IoHandler = int (*)(void*);
+    using SetIoHandler = IoHandler (*)(IoHandler);
+    using Handler = int (*)(void*, void*);
     using SetHandler = Handler (*)(Handler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(&OnIoError);
+    if (auto set = reinterpret_cast<SetIoHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(&OnIoError);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) set(&OnRequestError);
     dlclose(xlib);
 }
 
