@@ -32,8 +32,9 @@ TEST(WindowTitle, NamesShownSafely) {
     EXPECT_EQ(hosts::ShownName("データ.fx"), "データ.fx");
     EXPECT_EQ(hosts::ShownName("a\nb\x1b" "c"), "a?b?c");
     EXPECT_EQ(hosts::ShownName("\x83\x66\x81\x5B"), "?f?[");   // Shift-JIS bytes are not UTF-8
-    const std::string shown = hosts::ShownName(std::string(100, 'x'));
-    EXPECT_EQ(shown, std::string(60, 'x') + "...");
+    EXPECT_EQ(hosts::ShownName(std::string(100, 'x')), std::string(60, 'x') + "...");
+    EXPECT_EQ(hosts::ShownName(std::string(100, 'x'), 100), std::string(100, 'x'));
+    EXPECT_EQ(hosts::ShownName("日本語のファイル", 3), "日本語...");
 }
 
 }  // namespace

@@ -10,7 +10,6 @@ namespace {
 
 constexpr const char* kProgram = "Kurvix";
 constexpr const char* kDash = " \u2014 ";
-constexpr std::size_t kShownCharacters = 60;
 
 }  // namespace
 
@@ -36,11 +35,11 @@ int WindowTitle::ChangesInMs(std::uint64_t nowMs) const {
     return static_cast<int>(noteUntil_ - nowMs);
 }
 
-std::string ShownName(std::string_view name) {
+std::string ShownName(std::string_view name, std::size_t shownCharacters) {
     std::string out;
     std::size_t characters = 0;
     for (std::size_t i = 0; i < name.size();) {
-        if (characters == kShownCharacters) {
+        if (characters == shownCharacters) {
             out += "...";
             break;
         }

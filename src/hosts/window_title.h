@@ -4,6 +4,7 @@
 // program waits for at an error end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,7 +34,9 @@ private:
 };
 
 // A file name fit for the title: bytes that are not UTF-8 and control
-// characters become '?', cut to 60 characters with "..." after.
-std::string ShownName(std::string_view name);
+// characters become '?', cut to `characters` with "..." after.
+constexpr std::size_t kShownNameLength = 60;
+constexpr std::size_t kShownPathLength = 240;
+std::string ShownName(std::string_view name, std::size_t characters = kShownNameLength);
 
 }  // namespace hosts

@@ -17,7 +17,7 @@ std::string SaveScreenshot() {
     std::tm local{};
     localtime_r(&now, &local);
     const std::string path = ScreenshotPath(ScreenshotFolder(CurrentFolderEnvironment()), local);
-    const std::string shown = ShownName(AbsolutePath(path));
+    const std::string shown = ShownName(AbsolutePath(path), kShownPathLength);
     return WriteScreenshot(path) ? "screenshot " + shown : "no screenshot: cannot write " + shown;
 }
 

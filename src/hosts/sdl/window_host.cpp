@@ -346,7 +346,7 @@ void WindowHost::NotePrinting() {
     const std::uint64_t sent = platform::printer::SentCount();
     if (sent == printedBytes_) return;
     printedBytes_ = sent;
-    title_.Note("printed to " + ShownName(AbsolutePath(options_.printerPath)), SDL_GetTicks64());
+    title_.Note("printed to " + ShownName(AbsolutePath(options_.printerPath), kShownPathLength), SDL_GetTicks64());
 }
 
 void WindowHost::UpdateTitle() {
