@@ -2,7 +2,12 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev libsdl2-dev
-          unifont xvfb xdotool imagemagick python3 clang libclang-rt-14-dev)
+          unifont xvfb xdotool imagemagick python3 clang libclang-rt-14-dev
+          # the window's icon is drawn from its SVG at build time
+          librsvg2-bin
+          # the window tests: a session bus, X tools, a window manager, the
+          # clipboard, a real Japanese input method
+          dbus-daemon dbus-bin x11-utils evilwm xclip fcitx5 fcitx5-mozc)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

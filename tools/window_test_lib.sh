@@ -20,8 +20,11 @@ for tool in Xvfb xdotool import convert compare python3 dbus-daemon; do
   command -v "$tool" >/dev/null || { echo "$name: $tool is missing (tools/install-deps.sh)"; exit 1; }
 done
 
-# Nothing of the desktop the tests may run in: its bus and input method.
-unset DBUS_SESSION_BUS_ADDRESS XMODIFIERS SDL_IM_MODULE GTK_IM_MODULE QT_IM_MODULE
+# Nothing of the desktop the tests may run in: its bus and input method (a
+# test with a session of its own sets keep_session_bus first).
+if [ -z "${keep_session_bus:-}" ]; then
+  unset DBUS_SESSION_BUS_ADDRESS XMODIFIERS SDL_IM_MODULE GTK_IM_MODULE QT_IM_MODULE
+fi
 
 x11_helper="$(dirname "${BASH_SOURCE[0]}")/../tests/scripts/window_x11.py"
 clock='2026-12-19 09:05'
