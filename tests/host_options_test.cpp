@@ -204,6 +204,10 @@ TEST(Options, HelpNamesEveryOption) {
                              "--report", "--scale-filter"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
+    // The window's own keys, which the program never sees.
+    for (const char* key : {"Alt+Enter", "F11", "Ctrl+F5", "Shift+Insert", "Ctrl+Shift+V", "middle button"}) {
+        EXPECT_NE(help.find(key), std::string::npos) << key;
+    }
     EXPECT_NE(hosts::VersionText(settings::kVersionText).find("Ver2.4"), std::string::npos);
 }
 

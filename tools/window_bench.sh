@@ -17,9 +17,8 @@ done
 # shellcheck source=xvfb_display.sh
 source "$root/tools/xvfb_display.sh"
 start_xvfb || { echo "window_bench: Xvfb did not start"; exit 1; }
+start_session_bus || { echo "window_bench: no session bus"; exit 1; }
 export SDL_VIDEODRIVER=x11
 # In a folder of its own: no settings file, and the printer file stays there.
 cd "$work"
-# A desktop has a session bus (SDL asks it for the input method): without
-# one, D-Bus would start a bus of its own at every start.
-dbus-run-session -- python3 "$root/tools/window_startup.py" --runs "$runs" "$kurvix" --scale 2
+python3 "$root/tools/window_startup.py" --runs "$runs" "$kurvix" --scale 2

@@ -337,9 +337,10 @@ std::string HelpText() {
            "{Tab} {Up} {Down} {Left} {Right} {Del} {Ctrl-A}..{Ctrl-Z} {xHH} {ext HH} {{\n"
            "{NAME*N} {group}..{/group} {shot PATH} {dump PATH}.\n"
            "\n"
-           "Exit status: 0 quit or keys ran out, 1 the program ended on its error message,\n"
-           "2 bad host options or key script; with --render 0 the curve was drawn to its\n"
-           "end, 1 start-up ended on an error message, 3 the Draw stopped on its message.\n";
+           "Exit status: 0 quit or keys ran out, 1 the program ended on its error message\n"
+           "(or the window's display went away), 2 bad host options or key script; with\n"
+           "--render 0 the curve was drawn to its end, 1 start-up ended on an error\n"
+           "message, 3 the Draw stopped on its message.\n";
 }
 
 std::string VersionText(std::string_view programVersion) {
