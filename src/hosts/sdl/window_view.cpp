@@ -120,7 +120,11 @@ void WindowView::Close() {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    if (videoUp_) SDL_Quit();
+    // SDL's video is left as it is: the process ends right after.  Shutting
+    // it down would put Xlib's default error handler back before SDL closes
+    // its connections, and a late error about the window just destroyed (one
+    // of SDL's own wake-up messages to it) would then end the process with
+    // status 1.  The X server forgets the connection when the process ends.
     Abandon();
 }
 

@@ -28,6 +28,7 @@ public:
     // does not fit the desktop is cut with a note on standard error), or full
     // screen.  Text input is on.
     bool OpenWindow(int scale, bool fullscreen, ScaleFilter filter, std::string& error);
+    // Destroys the window (at the end of the process).
     void Close();
     // After the display was lost: forgets the window and SDL's video without
     // a call to them.
