@@ -6,8 +6,10 @@ packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev lib
           # the window's icon is drawn from its SVG at build time
           librsvg2-bin
           # the window tests: a session bus, X tools, a window manager, the
-          # clipboard, a real Japanese input method
-          dbus-daemon dbus-bin x11-utils evilwm xclip fcitx5 fcitx5-mozc)
+          # clipboard, a real Japanese input method (and pgrep for its server)
+          dbus-daemon dbus-bin x11-utils evilwm xclip fcitx5 fcitx5-mozc procps
+          # the window's start-up benchmark watches the X server's damage reports
+          libxdamage1)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
