@@ -6,7 +6,8 @@
 # window differs from the headless page with the kana typed only in the line
 # under them); Space converts it (the window shows 日本語 composed), Enter
 # commits it, the program gets it as Shift-JIS keys, and the text dump holds
-# the Name 日本語.
+# the Name 日本語.  The screenshot of a run ended while composing is of the
+# page alone.
 #
 # The mozc server refuses to run as root: run as root, the test runs all of it
 # (Xvfb, the bus, the input method, kurvix) as the user nobody, from copies of
@@ -180,6 +181,7 @@ xdotool type --delay 80 nihongo
 wait_composition にほんご 64 "typing nihongo"
 echo "$name: typing nihongo: the window shows にほんご composed at the cursor, underlined ($composed_at);" \
   "the input method's candidates at $candidates_at"
+
 keys space
 wait_composition 日本語 48 "Space"
 echo "$name: Space: the window shows 日本語 composed, underlined ($composed_at);" \
@@ -194,4 +196,20 @@ close_window "after the Name"
 grep -q '^\*\?Name *日本語' "$work/dump.txt" || grep -q 'Name.*日本語' "$work/dump.txt" \
   || { cat "$work/dump.txt"; fail "the text dump holds no Name 日本語"; }
 echo "$name: after conversion and Enter the text dump holds: $(grep 'Name' "$work/dump.txt" | head -n1)"
+
+# The composition is no part of the page: a run ended while it is composed
+# writes its screenshot without it.  (The input method keeps the window's own
+# keys, Ctrl+F5 among them, while it composes; closing the window is the way
+# to a screenshot then.)
+start_window --scale 1 --screenshot "$work/shot.png"
+xdotool windowfocus --sync "$window"
+keys Return
+settle
+sleep 0.3
+xdotool type --delay 80 nihongo
+wait_composition にほんご 64 "typing nihongo again"
+close_window "while composing"
+convert "$work/shot.png" -type TrueColor -depth 8 "PNG24:$work/shot-rgb.png"
+same_page "$work/shot-rgb.png" "$work/before-kana.png" "the screenshot of a run ended while composing"
+echo "$name: the screenshot of a run ended while composing is the page without the composition"
 echo "$name: passed"
