@@ -31,6 +31,7 @@ TEST(Options, DefaultsWithoutOptions) {
     EXPECT_FALSE(o.clock.has_value());
     EXPECT_EQ(o.mouseButtons, 2);
     EXPECT_EQ(o.scale, 0);
+    EXPECT_FALSE(o.smoothScale);
     EXPECT_FALSE(o.renderName.has_value());
     EXPECT_TRUE(o.parameters.empty());
 }
@@ -65,6 +66,9 @@ TEST(Options, EachOption) {
         {{"--scale", "3"}, [](const hosts::Options& o) { return o.scale == 3; }, "scale"},
         {{"--fullscreen"}, [](const hosts::Options& o) { return o.fullscreen; }, "fullscreen"},
         {{"--mute"}, [](const hosts::Options& o) { return o.mute; }, "mute"},
+        {{"--scale-filter", "smooth"}, [](const hosts::Options& o) { return o.smoothScale; }, "smooth"},
+        {{"--scale-filter=smooth", "--scale-filter", "whole"}, [](const hosts::Options& o) { return !o.smoothScale; },
+         "whole, the last one counting"},
         {{"--help"}, [](const hosts::Options& o) { return o.help; }, "help"},
         {{"--version"}, [](const hosts::Options& o) { return o.version; }, "version"},
         {{"--render", "o.png", "--name", "Abc", "--print", "p.prn", "--report", "r.txt"},
@@ -142,6 +146,8 @@ TEST(Options, FaultsGiveOneLineNamingThem) {
         {{"--mouse-buttons", ""}, "--mouse-buttons"},
         {{"--scale", "0"}, "--scale"},
         {{"--scale", "2x"}, "--scale"},
+        {{"--scale-filter"}, "--scale-filter"},
+        {{"--scale-filter", "linear"}, "linear"},
         {{"--keys", "{Nope}"}, "{Nope}"},
         {{"--keys", "ok", "--keys", "{Enter"}, "unclosed"},
         {{"--keys-file", "/nonexistent/keys.txt"}, "/nonexistent/keys.txt"},
@@ -259,8 +265,12 @@ TEST(Options, HelpNamesEveryOption) {
     for (const char* name : {"--headless", "--keys", "--keys-file", "--screenshot", "--text-dump", "--printer",
                              "--clock", "--trace", "--mouse-buttons", "--refuse-video-mode", "--scale",
                              "--fullscreen", "--mute", "--help", "--version", "--render", "--name", "--print",
-                             "--report"}) {
+                             "--report", "--scale-filter"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
+    }
+    // The window's own keys, which the program never sees.
+    for (const char* key : {"Alt+Enter", "F11", "Ctrl+F5", "Shift+Insert", "Ctrl+Shift+V", "middle button"}) {
+        EXPECT_NE(help.find(key), std::string::npos) << key;
     }
     EXPECT_NE(hosts::VersionText(settings::kVersionText).find("Ver2.4"), std::string::npos);
 }

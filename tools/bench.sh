@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark of the project and prints one table: the Google
 # Benchmark programs, then whole command-line runs side by side with gnuplot
-# (when gnuplot is installed).
+# (when gnuplot is installed), then the window's start-up and idle time under
+# Xvfb (when the build has the window).
 set -euo pipefail
 dir=${1:-build-bench}
 runs=${RUNS:-20}
@@ -82,3 +83,21 @@ for n in 30 200; do
     extra='' timed "$n HardCopies into x.png" "$dir/kurvix" --headless --clock "$clock" --printer "$work/x.png" --keys "$keys"
     echo "    $(ls "$work"/x*.png | wc -l) page images"
 done
+# The window under Xvfb (when the build has one): the first frame after the
+# program starts and the memory it holds (goals: 60 ms, 25 MB), and the
+# processor time of an idle window (goal: under 1 % of a core).
+if [ -e "$dir/libkurvix_window.so" ] && command -v Xvfb >/dev/null; then
+    root=$(cd "$(dirname "$0")/.." && pwd)
+    if figures=$("$root/tools/window_bench.sh" "$dir/kurvix" 10 2>/dev/null | tail -n1); then
+        set -- $figures
+        printf '%-58s %10s ms  (goal: 60)\n' "window: first frame after start (median of $8)" "$2"
+        awk -v kb="$4" 'BEGIN { printf "%-58s %10.1f MB  (goal: 25)\n", "window: resident memory after start-up", kb / 1024 }'
+    else
+        echo "(window start-up not measured: tools/window_bench.sh failed)"
+    fi
+    idle=$("$root/tools/idle_cpu.sh" "$dir/kurvix" --mute 2>/dev/null | tail -n1 |
+        sed -n 's/.*= \([0-9.]*\) % of one core.*/\1/p' || true)
+    if [ -n "$idle" ]; then
+        printf '%-58s %10s %%   (goal: under 1)\n' "window: processor time when idle, of one core" "$idle"
+    fi
+fi

@@ -37,6 +37,8 @@ constexpr OptionInfo kOptions[] = {
     {"--report", Takes::Value},
     // Saving the form.
     {"--save-settings", Takes::Value}, {"--save-encoding", Takes::Value},
+    // The window.
+    {"--scale-filter", Takes::Value},
 };
 
 const std::string kHelpOption = "--help";
@@ -185,6 +187,18 @@ bool ParseSaveEncoding(std::string_view s, bool& utf8) {
         return true;
     }
     return false;
+}
+
+// The window's options; false with a message for a bad value.
+bool ParseWindowOption(const std::string& option, const std::string& v, Options& result, std::string& error) {
+    if (option == "--scale-filter") {
+        if (v != "whole" && v != "smooth") {
+            error = Format(Tr("--scale-filter: bad value '%s' (whole or smooth)"), {Shown(v)});
+            return false;
+        }
+        result.smoothScale = v == "smooth";
+    }
+    return true;
 }
 
 }  // namespace
@@ -341,6 +355,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
             gotSaveEncoding = true;
+        } else if (!ParseWindowOption(option, v, result, error)) {
+            return false;
         }
     }
     if (gotSaveEncoding && result.saveSettingsPath.empty()) {
@@ -400,6 +416,22 @@ constexpr HelpRow kBatchOptionHelp[] = {
     {"--report PATH", TrMark("a text report of the Draw")},
 };
 
+constexpr HelpRow kWindowOptionHelp[] = {
+    {"--scale-filter whole|smooth", TrMark("the page at the largest whole factor that fits the\n"
+                                           "window (default), or as large as fits")},
+};
+
+constexpr HelpRow kWindowKeyHelp[] = {
+    {"Alt+Enter, F11", TrMark("full screen on and off")},
+    {"Ctrl+F5", TrMark("the page as a PNG into the pictures folder's Kurvix\n"
+                       "folder ($XDG_PICTURES_DIR, else ~/Pictures)")},
+    {"Ctrl+F2", TrMark("save the form's settings (to --save-settings PATH, else\n"
+                       "a new KURVIX.FX, KURVIX-2.FX, ... in the current folder)")},
+    {"Shift+Insert, Ctrl+Shift+V, middle button",
+     TrMark("type the clipboard's text (the middle button: the\n"
+            "selection, else the clipboard)")},
+};
+
 constexpr HelpRow kSaveOptionHelp[] = {
     {"--save-settings PATH", TrMark("when the program ends, write a settings file that\n"
                                     "reproduces the form (formula, axes, coefficients);\n"
@@ -446,6 +478,12 @@ std::string HelpText() {
     out += "\n";
     out += Tr("Batch rendering:\n");
     out += HelpRows(kBatchOptionHelp);
+    out += "\n";
+    out += Tr("The window:\n");
+    out += HelpRows(kWindowOptionHelp);
+    out += "\n";
+    out += Tr("Window keys (the program never sees them):\n");
+    out += HelpRows(kWindowKeyHelp);
     out += "\n";
     out += Tr("Saving the form:\n");
     out += HelpRows(kSaveOptionHelp);

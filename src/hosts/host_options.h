@@ -39,6 +39,8 @@ struct Options {
     std::optional<std::string> renderName;    // --name TEXT
     std::string printPath;                    // --print PATH
     std::string reportPath;                   // --report PATH
+    // The window.
+    bool smoothScale = false;                 // --scale-filter smooth (whole: the default)
     std::vector<std::string> parameters;      // what remains: FILE, M, ...
     // Saving the form as a settings file.
     std::string saveSettingsPath;             // --save-settings PATH

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <cerrno>
+#include <sys/stat.h>
 
 #include "platform/console.h"
 #include "hosts/messages.h"
@@ -70,13 +72,25 @@ std::string ErrorMessageLine(const std::string& message) {
 }
 
 // ---- Saving the form as a settings file.
-bool SaveSettingsFile(const Options& options, const std::string& path) {
+bool SaveSettingsFile(const Options& options, const std::string& path, std::string* reason) {
     std::string bytes, fault = Tr("the program gives no settings to save");
     if (options.settingsText == nullptr || !options.settingsText(options.saveUtf8, bytes, fault)) {
         ReportLostOutput(TrMark("settings file"), path, Format(Tr("%s; nothing written"), {fault}));
+        if (reason) *reason = fault;
         return false;
     }
-    return WriteOutputText(path, TrMark("settings file"), bytes);
+    if (WriteOutputText(path, TrMark("settings file"), bytes)) return true;
+    if (reason) *reason = Tr("the file cannot be written (see standard error)");
+    return false;
+}
+
+std::string NewSettingsFilePath() {
+    for (int n = 1; n < 10000; ++n) {
+        const std::string name = n == 1 ? "KURVIX.FX" : "KURVIX-" + std::to_string(n) + ".FX";
+        struct stat st {};
+        if (lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+    }
+    return {};
 }
 
 namespace {
