@@ -25,6 +25,7 @@ declare -A why=(
   [unifont]="the font compiled into the program"
   [gettext]="msgfmt compiles the Japanese messages; xgettext collects them"
   [librsvg2-bin]="rsvg-convert draws the PNG icons from the SVG"
+  [libfmt-dev]="fmt writes the shortest decimal digits of a number"
   [libgtest-dev]="GoogleTest, the unit tests"
   [xvfb]="a display for the window tests"
   [xdotool]="types into the window under test"
@@ -54,7 +55,7 @@ declare -A why=(
   [libxdamage1]="the window's start-up benchmark watches the X server's damage reports"
   [time]="/usr/bin/time measures the peak memory of the bounded runs"
 )
-build=(cmake g++ make pkg-config libpng-dev libsdl2-dev unifont gettext librsvg2-bin)
+build=(cmake g++ make pkg-config libpng-dev libsdl2-dev unifont gettext librsvg2-bin libfmt-dev)
 declare -A groups=(
   [build]="${build[*]}"
   [test]="${build[*]} libgtest-dev libmpfr-dev xvfb xdotool imagemagick python3 locales desktop-file-utils
