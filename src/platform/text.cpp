@@ -1,20 +1,38 @@
 #include "platform/text.h"
 
+#include <unordered_map>
+
+#include "platform/sjis_conversion.h"
+
+#if !KURVIX_SJIS_TABLES
 #include <iconv.h>
 
 #include <cerrno>
-#include <unordered_map>
+#endif
 
 namespace platform {
 
 namespace {
 
+constexpr auto kToSjis = SjisDirection::ToSjis;
+constexpr auto kToUtf8 = SjisDirection::ToUtf8;
+
+#if KURVIX_SJIS_TABLES
+// The C library has no Shift-JIS converter: the tables made from one at
+// build time convert.
+bool Convert(SjisDirection direction, std::string_view in, std::string& out, bool strict,
+             std::string_view replacement, std::size_t* stoppedAt = nullptr) {
+    return ConvertByTables(direction, in, out, strict, replacement, stoppedAt);
+}
+#else
 // Converts in, stopping at the first character iconv cannot convert when
 // strict (stoppedAt: its offset in `in`), or replacing it with `replacement`
 // otherwise.
-bool Convert(const char* to, const char* from, std::string_view in, std::string& out,
+bool Convert(SjisDirection direction, std::string_view in, std::string& out,
              bool strict, std::string_view replacement, std::size_t* stoppedAt = nullptr) {
     out.clear();
+    const char* to = direction == kToSjis ? "CP932" : "UTF-8";
+    const char* from = direction == kToSjis ? "UTF-8" : "CP932";
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
     char* src = const_cast<char*>(in.data());
@@ -43,6 +61,7 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
     iconv_close(cd);
     return ok;
 }
+#endif
 
 }  // namespace
 
@@ -51,26 +70,26 @@ std::string_view Sj(const char* utf8) {
     auto it = cache.find(utf8);
     if (it != cache.end()) return it->second;
     std::string sjis;
-    Convert("CP932", "UTF-8", utf8, sjis, false, "?");
+    Convert(kToSjis, utf8, sjis, false, "?");
     return cache.emplace(utf8, std::move(sjis)).first->second;
 }
 
 bool Utf8ToSjis(std::string_view utf8, std::string& sjis) {
-    return Convert("CP932", "UTF-8", utf8, sjis, true, "");
+    return Convert(kToSjis, utf8, sjis, true, "");
 }
 
 bool Utf8ToSjis(std::string_view utf8, std::string& sjis, std::size_t& failedAt) {
     failedAt = utf8.size();
-    return Convert("CP932", "UTF-8", utf8, sjis, true, "", &failedAt);
+    return Convert(kToSjis, utf8, sjis, true, "", &failedAt);
 }
 
 bool SjisToUtf8(std::string_view sjis, std::string& utf8) {
-    return Convert("UTF-8", "CP932", sjis, utf8, true, "");
+    return Convert(kToUtf8, sjis, utf8, true, "");
 }
 
 std::string SjisToUtf8(std::string_view sjis) {
     std::string out;
-    Convert("UTF-8", "CP932", sjis, out, false, "\xEF\xBF\xBD");
+    Convert(kToUtf8, sjis, out, false, "\xEF\xBF\xBD");
     return out;
 }
 

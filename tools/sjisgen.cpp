@@ -1,0 +1,157 @@
+// Build-time generator of the Shift-JIS conversion tables.
+//
+//   sjisgen <output .cpp>
+//
+// Asks the C library's iconv (CP932) what it makes of every single byte,
+// every pair of a lead byte and a trail byte, and every Unicode character
+// (from UTF-32), and writes the tables declared in
+// src/platform/sjis_tables.h.  It stops with a message when iconv does
+// something the tables cannot hold (a sequence that gives more than one
+// character, a character beyond the Basic Multilingual Plane from a pair, a
+// failure that does not stop at the first byte).
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+    int error = 0;              // 0, EILSEQ or EINVAL
+    std::size_t consumed = 0;   // input bytes converted
+    std::string out;
+};
+
+Result Convert(iconv_t cd, const std::string& in) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    Result r;
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    char buffer[64];
+    char* dst = buffer;
+    std::size_t dstLeft = sizeof buffer;
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) r.error = errno;
+    r.consumed = static_cast<std::size_t>(src - in.data());
+    r.out.assign(buffer, static_cast<std::size_t>(dst - buffer));
+    return r;
+}
+
+[[noreturn]] void Fail(const char* what, unsigned value) {
+    std::fprintf(stderr, "sjisgen: %s (%X): the tables cannot hold what iconv does\n", what, value);
+    std::exit(1);
+}
+
+std::uint32_t Utf32(const std::string& s) {
+    std::uint32_t c = 0;
+    std::memcpy(&c, s.data(), 4);
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: sjisgen <out.cpp>\n");
+        return 2;
+    }
+    iconv_t decode = iconv_open("UTF-32LE", "CP932");
+    iconv_t encode = iconv_open("CP932", "UTF-32LE");
+    if (decode == reinterpret_cast<iconv_t>(-1) || encode == reinterpret_cast<iconv_t>(-1)) {
+        std::fprintf(stderr, "sjisgen: iconv cannot convert CP932: %s\n", std::strerror(errno));
+        return 1;
+    }
+
+    std::int32_t single[256];
+    std::vector<int> leads;
+    for (int b = 0; b < 256; ++b) {
+        const Result r = Convert(decode, std::string(1, static_cast<char>(b)));
+        if (r.error == 0) {
+            if (r.out.size() != 4) Fail("a byte gives more than one character", static_cast<unsigned>(b));
+            single[b] = static_cast<std::int32_t>(Utf32(r.out));
+        } else if (r.error == EINVAL) {
+            single[b] = -1;
+            leads.push_back(b);
+        } else {
+            single[b] = -2;
+        }
+        if (r.error != 0 && r.consumed != 0) Fail("a failed byte is consumed", static_cast<unsigned>(b));
+    }
+    std::vector<std::vector<std::uint16_t>> pairs;
+    for (int lead : leads) {
+        std::vector<std::uint16_t> row(256, 0);
+        for (int trail = 0; trail < 256; ++trail) {
+            std::string in;
+            in += static_cast<char>(lead);
+            in += static_cast<char>(trail);
+            const Result r = Convert(decode, in);
+            const unsigned pair = static_cast<unsigned>(lead * 256 + trail);
+            if (r.error != 0) {
+                if (r.consumed != 0) Fail("a failed pair stops after its first byte", pair);
+                continue;
+            }
+            if (r.out.size() != 4 || r.consumed != 2) Fail("a pair gives more than one character", pair);
+            const std::uint32_t c = Utf32(r.out);
+            if (c == 0 || c > 0xFFFF) Fail("a pair gives a character the table cannot hold", pair);
+            row[static_cast<std::size_t>(trail)] = static_cast<std::uint16_t>(c);
+        }
+        pairs.push_back(row);
+    }
+    std::vector<std::uint32_t> characters;
+    std::vector<std::uint16_t> codes;
+    for (std::uint32_t c = 0; c < 0x110000; ++c) {
+        if (c >= 0xD800 && c < 0xE000) continue;
+        const Result r = Convert(encode, std::string(reinterpret_cast<const char*>(&c), 4));
+        if (r.error != 0) {
+            if (r.consumed != 0) Fail("a failed character is consumed", c);
+            continue;
+        }
+        const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(r.out[i]); };
+        std::uint16_t code = 0xFFFF;
+        if (r.out.size() == 1) code = at(0);
+        else if (r.out.size() == 2) code = static_cast<std::uint16_t>(at(0) * 256 + at(1));
+        else if (!r.out.empty()) Fail("a character gives more than two bytes", c);
+        characters.push_back(c);
+        codes.push_back(code);
+    }
+    iconv_close(decode);
+    iconv_close(encode);
+
+    std::FILE* out = std::fopen(argv[1], "w");
+    if (!out) {
+        std::fprintf(stderr, "sjisgen: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    std::fprintf(out,
+                 "// Generated by tools/sjisgen from the C library's CP932 converter.  Do not edit.\n"
+                 "#include \"platform/sjis_tables.h\"\n\nnamespace platform::sjis_tables {\n\n"
+                 "const std::int32_t kSingle[256] = {\n");
+    for (int b = 0; b < 256; ++b) std::fprintf(out, "%d,%s", single[b], b % 16 == 15 ? "\n" : "");
+    std::fprintf(out, "};\n\nconst std::uint8_t kLeadIndex[256] = {\n");
+    for (int b = 0, n = 0; b < 256; ++b) {
+        const int index = single[b] == -1 ? ++n : 0;
+        std::fprintf(out, "%d,%s", index, b % 16 == 15 ? "\n" : "");
+    }
+    std::fprintf(out, "};\n\nconst std::uint16_t kPairs[%zu][256] = {\n", pairs.size());
+    for (const auto& row : pairs) {
+        std::fprintf(out, "{");
+        for (int t = 0; t < 256; ++t) std::fprintf(out, "0x%04X,%s", row[static_cast<std::size_t>(t)], t % 16 == 15 ? "\n" : "");
+        std::fprintf(out, "},\n");
+    }
+    std::fprintf(out, "};\n\nconst std::size_t kEncodingCount = %zu;\n\nconst std::uint32_t kEncodedCharacters[%zu] = {\n",
+                 characters.size(), characters.size());
+    for (std::size_t i = 0; i < characters.size(); ++i)
+        std::fprintf(out, "0x%X,%s", characters[i], i % 16 == 15 ? "\n" : "");
+    std::fprintf(out, "};\n\nconst std::uint16_t kEncodings[%zu] = {\n", codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i) std::fprintf(out, "0x%04X,%s", codes[i], i % 16 == 15 ? "\n" : "");
+    std::fprintf(out, "};\n\n}  // namespace platform::sjis_tables\n");
+    if (std::fclose(out) != 0) {
+        std::fprintf(stderr, "sjisgen: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
