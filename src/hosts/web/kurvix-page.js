@@ -55,6 +55,7 @@ var Module = (function () {
   var waking = null, wakeTimer = null;
   function wake() {
     if (!waking) return;
+    window.kurvixIdle = false;
     var resolve = waking;
     waking = null;
     if (wakeTimer !== null) clearTimeout(wakeTimer);
@@ -67,8 +68,15 @@ var Module = (function () {
   var input = { x: 0, y: 0, w: 8, h: 16 };
   var audio = null, tone = null;
 
+  // What a test (or a curious person) can see of the page: whether the
+  // program waits for a key with nothing typed ahead, the frames shown, the
+  // tones sounded.
+  window.kurvixIdle = false;
+  window.kurvixTones = [];
+
   var page = {
     wait: function (timeoutMs) {
+      window.kurvixIdle = timeoutMs < 0;
       return new Promise(function (resolve) {
         waking = resolve;
         if (timeoutMs >= 0) wakeTimer = setTimeout(wake, timeoutMs);
@@ -81,6 +89,8 @@ var Module = (function () {
       window.kurvixFrames = frames;
     },
     toneOn: function (hz) {
+      window.kurvixTones.push({ hz: hz, on: performance.now(), off: null });
+      if (window.kurvixTones.length > 20) window.kurvixTones.shift();
       if (muteBox.checked || !audio) return;
       page.toneOff();
       var oscillator = audio.createOscillator(), gain = audio.createGain();
@@ -92,11 +102,13 @@ var Module = (function () {
       tone = oscillator;
     },
     toneOff: function () {
+      var last = window.kurvixTones[window.kurvixTones.length - 1];
+      if (last && last.off === null) last.off = performance.now();
       if (tone) tone.stop();
       tone = null;
     },
     placeInput: function (x, y, w, h) {
-      input = { x: x, y: y, w: w, h: h };
+      input = window.kurvixInput = { x: x, y: y, w: w, h: h };
       placeIme();
     },
     arrowShown: function (shown) { canvas.style.cursor = shown ? 'none' : ''; },
@@ -386,9 +398,11 @@ var Module = (function () {
         option.textContent = name;
         examples.appendChild(option);
       });
-      // ?example=NAME opens an example, ?mouse=1 starts with the mouse.
+      // ?example=NAME opens an example, ?mouse=1 starts with the mouse,
+      // ?clock=YYYY-MM-DD HH:MM fixes the date and time the program reads.
       var query = new URLSearchParams(location.search);
       if (query.get('mouse') === '1') mouseBox.checked = true;
+      if (query.get('clock') && call('kurvix_clock', 'number', ['string'], [query.get('clock')])) start(startedFile);
       var example = query.get('example');
       if (example && exampleNames.indexOf(example) >= 0) {
         openedName = example;

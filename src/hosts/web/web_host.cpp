@@ -59,6 +59,9 @@ public:
     void Composition(std::string_view utf8);
     void Pointer(int x, int y, unsigned buttons);
     void Restart(std::string file, bool mouse);
+    // The date and time the program reads from the next start on (none: the
+    // real one).
+    void FixClock(std::optional<platform::clock::DateTime> clock) { clock_ = clock; }
 
     // --- a run ---
     void Run(ProgramEntry entry);
@@ -77,6 +80,7 @@ private:
     std::vector<std::uint8_t> rgba_;
     std::deque<platform::keyboard::Keystroke> pending_;
     Start start_;
+    std::optional<platform::clock::DateTime> clock_;
     std::optional<Start> next_;      // a new start asked for
     bool running_ = false;
     bool keyAfterEnd_ = false;       // a key after the run ended: start again
@@ -291,6 +295,7 @@ void WebHost::Run(ProgramEntry entry) {
     platform::MachineConfig config;
     if (!start_.file.empty()) config.parameters.push_back(start_.file);
     if (start_.mouse) config.parameters.push_back("M");
+    config.clock = clock_;
     config.host = this;
     config.printerSink = printed_.get();
     platform::ResetMachine(config);
@@ -347,6 +352,19 @@ int kurvix_paste(const char* utf8) { return TheHost().Paste(utf8); }
 void kurvix_composition(const char* utf8) { TheHost().Composition(utf8); }
 void kurvix_pointer(int x, int y, int buttons) { TheHost().Pointer(x, y, static_cast<unsigned>(buttons)); }
 void kurvix_start(const char* file, int mouse) { TheHost().Restart(file, mouse != 0); }
+// The clock fixed as --clock fixes it ('YYYY-MM-DD HH:MM'; empty: the real
+// one) from the next start on; 0 for a text that is no such date.
+int kurvix_clock(const char* text) {
+    if (*text == 0) {
+        TheHost().FixClock(std::nullopt);
+        return 1;
+    }
+    hosts::Options options;
+    std::string error;
+    if (!hosts::ParseOptions({"--clock", text}, options, error) || !options.clock) return 0;
+    TheHost().FixClock(options.clock);
+    return 1;
+}
 
 // The page's palette indices (640 x 480), as a screenshot writes them, and
 // its 16 colours (red, green, blue each).
