@@ -46,3 +46,11 @@ foreach(f ${KURVIX_PAGE_FILES})
   list(APPEND page_outputs ${KURVIX_WEB_OUT}/${f})
 endforeach()
 add_custom_target(kurvix_page ALL DEPENDS ${page_outputs})
+
+# The program's arithmetic written out (tests/web/arith_probe.cpp), run by
+# node: the test compares it with the native build's.
+add_executable(kurvix_arith_probe ${CMAKE_SOURCE_DIR}/tests/web/arith_probe.cpp)
+target_link_libraries(kurvix_arith_probe PRIVATE kurvix_app)
+set_target_properties(kurvix_arith_probe PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/probe)
+target_link_options(kurvix_arith_probe PRIVATE
+  "-sENVIRONMENT=node" "-sNODERAWFS=1" "-sWASM_ASYNC_COMPILATION=0" "-sALLOW_MEMORY_GROWTH=1" "-sEXIT_RUNTIME=1")

@@ -286,7 +286,7 @@ def test_settings_file(page):
         WebDriverWait(page.driver, 20).until(lambda d: d.execute_script(
             "return document.getElementById('note').textContent.indexOf(arguments[0]) >= 0", name))
         page.wait_idle()
-        script = "{Enter}damped{Enter}{Down*19}{Enter}"
+        script = "{Enter}damped{Enter}{Down*18}{Enter}"
         page.type(script)
         native = headless(script, files=[(name, data)], extra=[name])
         check_same_page(page, native, f"the settings file {name}")
