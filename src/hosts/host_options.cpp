@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "hosts/key_script.h"
+#include "hosts/page_formats.h"
 #include "platform/mouse.h"
 
 namespace hosts {
@@ -223,6 +224,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             error = "option " + option + " needs a path, not an empty text";
             return false;
         };
+        const auto needPageFormat = [&]() {
+            std::string fault;
+            if (CheckPagePath(v, fault)) return true;
+            error = option + ": " + fault;
+            return false;
+        };
 
         if (option == "--headless") {
             result.headless = true;
@@ -253,7 +260,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             result.keyScripts.push_back(std::move(contents));
         } else if (option == "--screenshot") {
-            if (!needPath()) return false;
+            if (!needPath() || !needPageFormat()) return false;
             result.screenshotPath = v;
         } else if (option == "--text-dump") {
             if (!needPath()) return false;
@@ -300,7 +307,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         } else if (option == "--version") {
             result.version = true;
         } else if (option == "--render") {
-            if (!needPath()) return false;
+            if (!needPath() || !needPageFormat()) return false;
             result.renderPath = v;
         } else if (option == "--name") {
             result.renderName = v;
@@ -325,6 +332,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         error = "--render works the program itself: it cannot be used with --keys or --keys-file";
         return false;
     }
+    const auto vector = [](const std::string& path) {
+        const std::optional<PageFormat> format = path.empty() ? std::nullopt : PageFormatOf(path);
+        return format && IsVectorFormat(*format);
+    };
+    result.vectorPages = vector(result.screenshotPath) || vector(result.renderPath) || HasVectorShots(scripts);
     options = std::move(result);
     return true;
 }

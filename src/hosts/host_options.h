@@ -14,7 +14,7 @@ namespace hosts {
 struct Options {
     bool headless = false;
     std::vector<std::string> keyScripts;      // --keys TEXT / --keys-file PATH, in order (file contents)
-    std::string screenshotPath;               // --screenshot
+    std::string screenshotPath;               // --screenshot (.png, .svg or .pdf)
     std::string textDumpPath;                 // --text-dump
     std::string printerPath = "KURVIX.PRN";   // --printer
     std::optional<platform::clock::DateTime> clock;   // --clock
@@ -27,11 +27,14 @@ struct Options {
     bool help = false;
     bool version = false;
     // Batch rendering.
-    std::string renderPath;                   // --render OUT.png
+    std::string renderPath;                   // --render OUT (.png, .svg or .pdf)
     std::optional<std::string> renderName;    // --name TEXT
     std::string printPath;                    // --print PATH
     std::string reportPath;                   // --report PATH
     std::vector<std::string> parameters;      // what remains: FILE, M, ...
+    // A page of the run is written as SVG or PDF (--screenshot, --render or a
+    // {shot}): the run keeps the record of what it draws.
+    bool vectorPages = false;
 };
 
 // Parses argv (without argv[0]).  On a bad option returns false with a

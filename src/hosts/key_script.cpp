@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "hosts/page_formats.h"
 #include "hosts/text_keystrokes.h"
 
 namespace hosts {
@@ -223,6 +224,11 @@ struct Parser {
                 error = std::string(name) + " inside a group";
                 return false;
             }
+            std::string fault;
+            if (shot && !CheckPagePath(std::string(path), fault)) {
+                error = std::string(name) + ": " + fault;
+                return false;
+            }
             ScriptItem item;
             item.kind = shot ? ScriptItem::Kind::Shot : ScriptItem::Kind::Dump;
             item.at = static_cast<std::uint32_t>(script.paths.size());
@@ -335,6 +341,15 @@ bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error
         return false;
     }
     return true;
+}
+
+bool HasVectorShots(const KeyScript& script) {
+    for (const ScriptItem& item : script.items) {
+        if (item.kind != ScriptItem::Kind::Shot) continue;
+        const std::optional<PageFormat> format = PageFormatOf(script.Path(item));
+        if (format && IsVectorFormat(*format)) return true;
+    }
+    return false;
 }
 
 }  // namespace hosts

@@ -207,8 +207,14 @@ void OutputFile::Abandon() {
     }
 }
 
+bool OutputFile::FailBecause(std::string reason) {
+    if (error_ == 0 && reason_.empty()) reason_ = std::move(reason);
+    return Fail(EIO);
+}
+
 std::string OutputFile::Reason() const {
     if (noReader_) return "no reader";
+    if (!reason_.empty()) return reason_;
     return std::strerror(error_ != 0 ? error_ : EIO);
 }
 

@@ -7,9 +7,10 @@
 
 #include "platform/console.h"
 #include "hosts/output_file.h"
-#include "hosts/png_file.h"
+#include "hosts/page_formats.h"
 #include "hosts/printer_sinks.h"
 #include "platform/dos_process.h"
+#include "platform/page_record.h"
 #include "platform/printer.h"
 #include "platform/trace.h"
 #include "platform/observer.h"
@@ -26,7 +27,8 @@ SessionState session;
 }  // namespace
 
 bool WriteScreenshot(const std::string& path, const char* what) {
-    return WriteOutput(path, what, [](OutputFile& out) { return WritePagePng(out); });
+    const PageFormat format = PageFormatOf(path).value_or(PageFormat::Png);
+    return WriteOutput(path, what, [format](OutputFile& out) { return WritePage(out, format); });
 }
 
 bool WriteTextDump(const std::string& path, const char* what) {
@@ -86,6 +88,8 @@ void PrepareMachine(const Options& options, platform::Host* host) {
     config.host = host;
     config.printerSink = sink.get();
     platform::ResetMachine(config);
+    // Vector pages are drawn from the record of what the run drew.
+    platform::page_record::SetEnabled(options.vectorPages);
     session.printerSink = std::move(sink);
 }
 
