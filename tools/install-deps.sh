@@ -3,6 +3,11 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev libsdl2-dev
           unifont xvfb xdotool imagemagick python3 clang libclang-rt-14-dev time)
+# Vector pages and printing through the system: cairo and a Japanese font for
+# PDF, rsvg-convert and poppler to check the pages, gnuplot's ESC/P output
+# for the virtual printer, a CUPS scheduler for the print test.
+packages+=(libcairo2-dev fonts-noto-cjk librsvg2-bin poppler-utils gnuplot-nox
+           cups-daemon cups-client cups-bsd)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

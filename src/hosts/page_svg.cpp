@@ -74,7 +74,13 @@ void AppendShape(std::string& out, const VectorShape& s) {
     case VectorShape::Kind::Text: {
         out += "<text x=\"";
         for (std::size_t i = 0; i < s.xs.size(); ++i) out += (i ? " " : "") + std::to_string(s.xs[i]);
-        out += "\" y=\"" + Num(s.y + kTextBaseline) + "\" fill=\"" + Colour(s.colour) + "\"" + clip +
+        out += "\" y=\"";
+        // One y for the text, or one for each character when they differ.
+        bool level = true;
+        for (int y : s.ys) level = level && y == s.ys.front();
+        for (std::size_t i = 0; i < (level ? 1 : s.ys.size()); ++i)
+            out += (i ? " " : "") + Num(s.ys[i] + kTextBaseline);
+        out += "\" fill=\"" + Colour(s.colour) + "\"" + clip +
                " xml:space=\"preserve\">";
         AppendEscaped(out, s.text);
         out += "</text>\n";

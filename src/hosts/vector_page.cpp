@@ -86,49 +86,54 @@ void AddPattern(const Item& cell, const std::uint8_t* pattern, std::vector<Vecto
     }
 }
 
-// A row of cells drawn one after the other: their background, then their
-// characters as one text.
+// Cells drawn one after the other: their background, then their characters
+// as one text.
 void AddCells(const std::vector<Item>& run, std::vector<VectorShape>& shapes) {
-    const Item& first = run.front();
-    const Item& last = run.back();
-    shapes.push_back(Rect(first.x1, first.y1, last.x1 + last.width - first.x1, 16, 0, first.clipBottom));
+    // The background of each stretch of cells on the same row.
+    std::size_t from = 0;
+    for (std::size_t i = 1; i <= run.size(); ++i) {
+        if (i < run.size() && run[i].y1 == run[from].y1) continue;
+        const Item& last = run[i - 1];
+        shapes.push_back(Rect(run[from].x1, run[from].y1, last.x1 + last.width - run[from].x1, 16, 0,
+                              run[from].clipBottom));
+        from = i;
+    }
     VectorShape text;
     text.kind = VectorShape::Kind::Text;
-    text.colour = first.colour;
-    text.clipBottom = first.clipBottom;
-    text.y = first.y1;
+    text.colour = run.front().colour;
+    text.clipBottom = run.front().clipBottom;
+    text.y = run.front().y1;
     // Blanks between characters stay in the text, so that it reads (and is
     // copied) as it stands on the page; those at either end are left out.
     std::string blanks;
-    std::vector<int> blankXs, blankWidths;
+    std::vector<const Item*> blankCells;
+    const auto add = [&text](const Item& cell, const std::string& utf8) {
+        text.text += utf8;
+        text.xs.push_back(cell.x1);
+        text.ys.push_back(cell.y1);
+        text.widths.push_back(cell.width);
+    };
     for (const Item& cell : run) {
         CellShow show = ShowOf(cell);
         if (show.what == CellShow::What::Pattern) AddPattern(cell, show.pattern, shapes);
         if (show.what != CellShow::What::Character) {
-            if (!text.text.empty()) {
-                blanks += ' ';
-                blankXs.push_back(cell.x1);
-                blankWidths.push_back(cell.width);
-            }
+            if (!text.text.empty()) blankCells.push_back(&cell);
             continue;
         }
-        text.text += blanks;
-        text.xs.insert(text.xs.end(), blankXs.begin(), blankXs.end());
-        text.widths.insert(text.widths.end(), blankWidths.begin(), blankWidths.end());
-        blanks.clear();
-        blankXs.clear();
-        blankWidths.clear();
-        text.text += show.utf8;
-        text.xs.push_back(cell.x1);
-        text.widths.push_back(cell.width);
+        for (const Item* blank : blankCells) add(*blank, " ");
+        blankCells.clear();
+        add(cell, show.utf8);
     }
     if (!text.text.empty()) shapes.push_back(std::move(text));
 }
 
+// Whether a cell goes on with the cells before it: of their colour, right
+// after the last, at most a few pixels above or below the first.
 bool Continues(const std::vector<Item>& run, const Item& cell) {
+    constexpr int kRise = 3;
     const Item& last = run.back();
-    return cell.y1 == last.y1 && cell.colour == last.colour && cell.clipBottom == last.clipBottom &&
-           cell.x1 == last.x1 + last.width;
+    return cell.colour == last.colour && cell.clipBottom == last.clipBottom && cell.x1 == last.x1 + last.width &&
+           std::abs(cell.y1 - run.front().y1) <= kRise;
 }
 
 // A patterned line: its steps (pixels) as dashes along the line from half a

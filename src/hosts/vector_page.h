@@ -35,10 +35,11 @@ struct VectorShape {
     std::vector<VectorPoint> points;
     std::vector<double> dashes;
     double dashOffset = 0;
-    // Text: UTF-8; character i stands in the cell from xs[i] with width
-    // widths[i] (8 or 16), the cells' top at y.  16 pixels high.
+    // Text: UTF-8; character i stands in the cell from (xs[i], ys[i]) with
+    // width widths[i] (8 or 16), 16 pixels high.
     std::string text;
     std::vector<int> xs;
+    std::vector<int> ys;
     std::vector<int> widths;
 };
 
@@ -53,8 +54,9 @@ struct VectorPage {
     std::vector<VectorShape> shapes;   // in drawing order, over a page of colour 0
 };
 
-// The page drawn by these items.  Cells of the same row and colour, one right
-// after the other, are one text; characters without a text form (a glyph that
+// The page drawn by these items.  Cells of a colour drawn one right after the
+// other are one text (also when they stand a little higher or lower, as the
+// single-byte characters of a graphics text do); characters without a text form (a glyph that
 // no Unicode character stands for) are drawn from their pattern as
 // rectangles; blank cells are only their background.
 VectorPage BuildVectorPage(const std::vector<platform::page_record::Item>& items);

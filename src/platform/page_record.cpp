@@ -70,6 +70,7 @@ std::vector<Item> Items() {
 }
 
 std::size_t ItemCount() { return state.live; }
+std::size_t Slots() { return state.slots.empty() ? 0 : state.slots.size() - 1; }
 
 std::uint32_t Begin(const Item& item) {
     if (!state.enabled) return 0;

@@ -51,6 +51,8 @@ bool Enabled();
 // The items that can still be seen, in drawing order.
 std::vector<Item> Items();
 std::size_t ItemCount();
+// The items the record has room for: the most it held at once.
+std::size_t Slots();
 
 // For the page's drawing operations (vga.cpp).  Begin gives the number of a
 // new item (0 when the record is off); Paint tells that the item painted the

@@ -38,8 +38,9 @@ int Characters(const char* text, int n) {
 // moved to the cells, shown with the text itself so that the PDF knows
 // which characters they are.
 void ShowText(cairo_t* cr, const VectorShape& s) {
+    if (s.xs.empty()) return;
     cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
-    const double baseline = s.y + kTextBaseline;
+    const double baseline = s.ys.front() + kTextBaseline;
     cairo_glyph_t* glyphs = nullptr;
     int glyphCount = 0;
     cairo_text_cluster_t* clusters = nullptr;
@@ -55,11 +56,11 @@ void ShowText(cairo_t* cr, const VectorShape& s) {
     for (int c = 0; c < clusterCount; ++c) {
         const cairo_text_cluster_t& cluster = clusters[c];
         const std::size_t at = static_cast<std::size_t>(character);
-        const double cellX = at < s.xs.size() ? s.xs[at] : (s.xs.empty() ? 0 : s.xs.back());
+        const std::size_t cell = at < s.xs.size() ? at : s.xs.size() - 1;
         const double startX = glyph < glyphCount ? glyphs[glyph].x : 0;
         for (int g = 0; g < cluster.num_glyphs && glyph + g < glyphCount; ++g) {
-            glyphs[glyph + g].x = cellX + (glyphs[glyph + g].x - startX);
-            glyphs[glyph + g].y = baseline;
+            glyphs[glyph + g].x = s.xs[cell] + (glyphs[glyph + g].x - startX);
+            glyphs[glyph + g].y = s.ys[cell] + kTextBaseline;
         }
         character += Characters(text + byte, cluster.num_bytes);
         byte += cluster.num_bytes;
