@@ -172,7 +172,7 @@ TEST(VirtualPrinter, StreamsItCannotFollowStopIt) {
     } cases[] = {
         {"ab" + Bytes({0x1B, 'y', 0x1B, '*', 39, 1, 0, 0xFF, 0xFF, 0xFF}), "ESC 79h at byte 2: no such command"},
         {Bytes({0x0A, 0x1C, 'z'}), "FS 7Ah at byte 1: no such command"},
-        {Bytes({0x1B, '*', 5, 1, 0, 0xFF}), "ESC * at byte 0: no bit-image mode 5"},
+        {Bytes({0x1B, '*', 7, 1, 0, 0xFF}), "ESC * at byte 0: no bit-image mode 7"},
         {Bytes({0x1B, '@', 0x1B, '.', 2, 10, 10, 24, 8, 0}), "ESC . at byte 2: raster graphics compressed in mode 2"},
         {Bytes({0x1B, '.', 0, 255, 10, 24, 8, 0}), "ESC . at byte 0: 24 rows at a pitch of 255/3600 inch"},
     };

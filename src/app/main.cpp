@@ -7,6 +7,7 @@
 #include "app/batch_render.h"
 #include "hosts/headless_host.h"
 #include "hosts/host_options.h"
+#include "hosts/print_file.h"
 #include "settings/plot_settings.h"
 #include "shell/shell.h"
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
         std::fputs(hosts::VersionText(settings::kVersionText).c_str(), stdout);
         return 0;
     }
+    if (!options.printFileIn.empty()) return hosts::RunPrintFile(options.printFileIn, options.printFileOut);
     if (!options.renderPath.empty()) return app::RunBatch(options);
     if (options.headless) return hosts::RunHeadless(options, shell::Main);
 #ifdef KURVIX_HAVE_SDL

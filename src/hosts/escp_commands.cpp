@@ -51,6 +51,7 @@ bool FindBitImageMode(int mode, BitImageMode& found) {
     case 1: case 2: found = {k120, k60, 1}; return true;
     case 3: found = {k240, k60, 1}; return true;
     case 4: found = {k80, k60, 1}; return true;
+    case 5: found = {kUnitsPerInch / 72, kUnitsPerInch / 72, 1}; return true;   // the 72 x 72 plotter mode
     case 6: found = {k90, k60, 1}; return true;
     case 32: found = {k60, k180, 3}; return true;
     case 33: found = {k120, k180, 3}; return true;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "hosts/key_script.h"
+#include "hosts/output_file.h"
 #include "hosts/page_formats.h"
 #include "platform/mouse.h"
 
@@ -17,7 +18,7 @@ namespace hosts {
 
 namespace {
 
-enum class Takes { Nothing, Value };
+enum class Takes { Nothing, Value, TwoValues };
 
 struct OptionInfo {
     const char* name;
@@ -35,6 +36,8 @@ constexpr OptionInfo kOptions[] = {
     {"--version", Takes::Nothing},    {"--render", Takes::Value},
     {"--name", Takes::Value},         {"--print", Takes::Value},
     {"--report", Takes::Value},
+    // Print files to pictures.
+    {"--print-file", Takes::TwoValues},
 };
 
 const std::string kHelpOption = "--help";
@@ -175,6 +178,7 @@ bool ReadKeysFile(const std::string& path, std::string& contents, std::string& f
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
     Options result;
     bool gotName = false, gotPrint = false, gotReport = false;
+    bool otherThanPrintFile = false;   // --print-file works alone
     bool optionsEnded = false;
     KeyScript scripts;   // every script so far, for the keystrokes in all
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -190,6 +194,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                                                  : given;
         if (optionsEnded || arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
             result.parameters.push_back(arg);
+            otherThanPrintFile = true;
             continue;
         }
         // "--name=value" is the same as "--name value".
@@ -218,10 +223,25 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             value = args[++i];
         }
+        std::string second;   // the second value of an option that takes two
+        if (info->takes == Takes::TwoValues) {
+            if (i + 1 >= args.size()) {
+                error = "option " + option + " needs two values";
+                return false;
+            }
+            second = args[++i];
+        }
+        if (option != "--print-file" && option != "--help" && option != "--version") otherThanPrintFile = true;
         const std::string v = value.value_or("");
         const auto needPath = [&]() {
             if (!v.empty()) return true;
             error = "option " + option + " needs a path, not an empty text";
+            return false;
+        };
+        // "|" and a command, or a path.
+        const auto needPrinter = [&]() {
+            if (v[0] != '|' || v.find_first_not_of(" \t", 1) != std::string::npos) return true;
+            error = "option " + option + ": no print command after |";
             return false;
         };
         const auto needPageFormat = [&]() {
@@ -266,7 +286,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             if (!needPath()) return false;
             result.textDumpPath = v;
         } else if (option == "--printer") {
-            if (!needPath()) return false;
+            if (!needPath() || !needPrinter()) return false;
             result.printerPath = v;
         } else if (option == "--clock") {
             platform::clock::DateTime t{};
@@ -313,14 +333,31 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             result.renderName = v;
             gotName = true;
         } else if (option == "--print") {
-            if (!needPath()) return false;
+            if (!needPath() || !needPrinter()) return false;
             result.printPath = v;
             gotPrint = true;
         } else if (option == "--report") {
             if (!needPath()) return false;
             result.reportPath = v;
             gotReport = true;
+        } else if (option == "--print-file") {
+            // IN: any file of printer bytes; OUT: the pictures, .png or .pdf.
+            if (v.empty() || second.empty()) {
+                error = "option --print-file needs two paths, not an empty text";
+                return false;
+            }
+            const std::string extension = ExtensionOf(second);
+            if (extension != "png" && extension != "pdf") {
+                error = "--print-file: " + ShownPath(second) + ": the pictures are written as .png or .pdf";
+                return false;
+            }
+            result.printFileIn = v;
+            result.printFileOut = second;
         }
+    }
+    if (!result.printFileIn.empty() && otherThanPrintFile) {
+        error = "--print-file turns a print file into pictures: it takes no other options or parameters";
+        return false;
     }
     if (result.renderPath.empty()) {
         const char* lone = gotName ? "--name" : gotPrint ? "--print" : gotReport ? "--report" : nullptr;

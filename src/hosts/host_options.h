@@ -31,6 +31,9 @@ struct Options {
     std::optional<std::string> renderName;    // --name TEXT
     std::string printPath;                    // --print PATH
     std::string reportPath;                   // --report PATH
+    // Print files to pictures.
+    std::string printFileIn;                  // --print-file IN OUT
+    std::string printFileOut;
     std::vector<std::string> parameters;      // what remains: FILE, M, ...
     // A page of the run is written as SVG or PDF (--screenshot, --render or a
     // {shot}): the run keeps the record of what it draws.

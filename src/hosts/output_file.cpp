@@ -237,6 +237,12 @@ void ReportLostOutput(const char* what, const std::string& path, const std::stri
     std::fflush(stderr);
 }
 
+void ReportLost(const std::string& message) {
+    outputs.lost = true;
+    std::fprintf(stderr, "kurvix: %s\n", message.c_str());
+    std::fflush(stderr);
+}
+
 void ResetLostOutputs() { outputs.lost = false; }
 bool OutputsLost() { return outputs.lost; }
 int StatusWithOutputs(int status) { return outputs.lost ? 4 : status; }

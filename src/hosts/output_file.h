@@ -84,6 +84,8 @@ bool WriteOutputText(const std::string& path, const char* what, std::string_view
 
 // The message of a failed output; the run's outputs count as lost.
 void ReportLostOutput(const char* what, const std::string& path, const std::string& reason);
+// The same for a message of its own: "kurvix: " and the message.
+void ReportLost(const std::string& message);
 
 // Whether an output of the run was lost (since the last ResetLostOutputs),
 // and the exit status that says so: 4, whatever else happened.

@@ -95,8 +95,9 @@ void PrepareMachine(const Options& options, platform::Host* host) {
 
 // The run's files, at its end.
 void WriteOutputs(const Options& options) {
-    // Whatever the printer still holds goes out before the run's files.
-    platform::printer::Flush();
+    // Whatever the printer still holds goes out before the run's files (and
+    // a print command gets the end of its input and is waited for).
+    platform::printer::Close();
     if (!options.screenshotPath.empty()) WriteScreenshot(options.screenshotPath);
     if (!options.textDumpPath.empty()) WriteTextDump(options.textDumpPath);
     if (!options.tracePath.empty()) {

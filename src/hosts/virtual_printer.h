@@ -4,7 +4,7 @@
 // head as they would print.
 //
 // Drawn: the bit images of ESC * in the 24-pin modes 32, 33, 38, 39, 40, the
-// 8-pin modes 0, 1, 2, 3, 4, 6 (also through ESC K, L, Y, Z and their
+// 8-pin modes 0, 1, 2, 3, 4, 5 (72 x 72 dpi), 6 (also through ESC K, L, Y, Z and their
 // reassignment by ESC ?) and the 48-pin modes 71, 72, 73, each dot at its
 // own size rounded to the 180-dpi grid (the grid dots whose centres it
 // covers); the raster graphics of ESC . without compression or run-length

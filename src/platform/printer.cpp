@@ -22,6 +22,10 @@ void Flush() {
     if (state.sink) state.sink->Flush();
 }
 
+void Close() {
+    if (state.sink) state.sink->Close();
+}
+
 std::uint64_t BytesSent() { return state.sent; }
 
 }  // namespace platform::printer
