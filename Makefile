@@ -6,7 +6,7 @@ ASAN    ?= build-asan
 FUZZDIR ?= build-fuzz
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = fuzz_settings fuzz_expression fuzz_console fuzz_keys
+FUZZ_TARGETS = fuzz_settings fuzz_expression fuzz_console fuzz_keys fuzz_printer
 
 .PHONY: all deps build test test-plain test-asan run bench fuzz clean
 
