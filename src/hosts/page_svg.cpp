@@ -40,7 +40,11 @@ void AppendEscaped(std::string& out, const std::string& text) {
     }
 }
 
-std::string ClipId(int bottom) { return "b" + std::to_string(bottom); }
+std::string ClipId(int bottom) {
+    std::string id = "b";
+    id += std::to_string(bottom);
+    return id;
+}
 
 void AppendShape(std::string& out, const VectorShape& s) {
     const std::string clip = s.clipBottom < 480 ? " clip-path=\"url(#" + ClipId(s.clipBottom) + ")\"" : "";
@@ -55,7 +59,10 @@ void AppendShape(std::string& out, const VectorShape& s) {
             stroke += " stroke-linecap=\"square\" stroke-linejoin=\"round\"";
         } else {
             stroke += " stroke-linecap=\"butt\" stroke-dasharray=\"";
-            for (std::size_t i = 0; i < s.dashes.size(); ++i) stroke += (i ? " " : "") + Num(s.dashes[i]);
+            for (std::size_t i = 0; i < s.dashes.size(); ++i) {
+                if (i) stroke += ' ';
+                stroke += Num(s.dashes[i]);
+            }
             stroke += "\" stroke-dashoffset=\"" + Num(s.dashOffset) + "\"";
         }
         if (s.points.size() == 2) {
@@ -73,13 +80,18 @@ void AppendShape(std::string& out, const VectorShape& s) {
     }
     case VectorShape::Kind::Text: {
         out += "<text x=\"";
-        for (std::size_t i = 0; i < s.xs.size(); ++i) out += (i ? " " : "") + std::to_string(s.xs[i]);
+        for (std::size_t i = 0; i < s.xs.size(); ++i) {
+            if (i) out += ' ';
+            out += std::to_string(s.xs[i]);
+        }
         out += "\" y=\"";
         // One y for the text, or one for each character when they differ.
         bool level = true;
         for (int y : s.ys) level = level && y == s.ys.front();
-        for (std::size_t i = 0; i < (level ? 1 : s.ys.size()); ++i)
-            out += (i ? " " : "") + Num(s.ys[i] + kTextBaseline);
+        for (std::size_t i = 0; i < (level ? 1 : s.ys.size()); ++i) {
+            if (i) out += ' ';
+            out += Num(s.ys[i] + kTextBaseline);
+        }
         out += "\" fill=\"" + Colour(s.colour) + "\"" + clip +
                " xml:space=\"preserve\">";
         AppendEscaped(out, s.text);

@@ -35,8 +35,11 @@ void Drop(std::uint32_t id) {
     --state.live;
 }
 
-void Disown(std::uint32_t id) {
-    if (id != 0 && --state.slots[id].owned == 0) Drop(id);
+void Disown(std::uint32_t id, std::uint32_t pixels = 1) {
+    if (id == 0) return;
+    Slot& s = state.slots[id];
+    s.owned -= pixels;
+    if (s.owned == 0) Drop(id);
 }
 
 void Start() {
@@ -99,6 +102,61 @@ void Paint(std::uint32_t id, int x, int y) {
     owner = id;
     ++state.slots[id].owned;
     Disown(before);
+}
+
+void PaintRect(std::uint32_t id, int x0, int y0, int x1, int y1) {
+    if (id == 0) return;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, kWidth);
+    y1 = std::min(y1, kHeight);
+    // Runs of pixels of the same item are taken from it at once.
+    for (int y = y0; y < y1; ++y) {
+        std::uint32_t* owner = &state.owner[static_cast<std::size_t>(y) * kWidth];
+        std::uint32_t before = 0, taken = 0;
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t was = owner[x];
+            if (was == id) continue;
+            owner[x] = id;
+            if (was != before) {
+                if (before != 0) Disown(before, taken);
+                before = was;
+                taken = 0;
+            }
+            ++taken;
+            ++state.slots[id].owned;
+        }
+        if (before != 0) Disown(before, taken);
+    }
+}
+
+void AddRect(const Item& item, int x0, int y0, int x1, int y1) {
+    if (!state.enabled) return;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, kWidth);
+    y1 = std::min(y1, kHeight);
+    if (x0 >= x1 || y0 >= y1) return;
+    // The item that shows the rectangle's first pixel: when it shows that
+    // rectangle and nothing else, the new item takes its slot (its pixels
+    // are the slot's already).
+    const std::uint32_t old = state.owner[static_cast<std::size_t>(y0) * kWidth + static_cast<std::size_t>(x0)];
+    if (old != 0) {
+        Slot& s = state.slots[old];
+        const Item& was = s.item;
+        const bool rect = was.kind == Kind::Cell || was.kind == Kind::Fill;
+        const int wx0 = std::max(was.x1, 0), wy0 = std::max(was.y1, 0);
+        const int wx1 = std::min(was.x2, kWidth), wy1 = std::min(std::min(was.y2, kHeight), was.clipBottom);
+        if (rect && wx0 == x0 && wy0 == y0 && wx1 == x1 && wy1 == y1 &&
+            s.owned == static_cast<std::uint32_t>((x1 - x0) * (y1 - y0))) {
+            s.item = item;
+            s.order = state.nextOrder++;
+            return;
+        }
+    }
+    const std::uint32_t id = Begin(item);
+    PaintRect(id, x0, y0, x1, y1);
+    End(id);
 }
 
 void End(std::uint32_t id) {

@@ -59,6 +59,12 @@ std::size_t Slots();
 // page pixel (x, y) (on the page); End closes it.
 std::uint32_t Begin(const Item& item);
 void Paint(std::uint32_t id, int x, int y);
+// Every page pixel with x0 <= x < x1, y0 <= y < y1 (cut to the page).
+void PaintRect(std::uint32_t id, int x0, int y0, int x1, int y1);
+// A new item that paints that rectangle whole (a cell, a fill): Begin,
+// PaintRect and End at once.  An item drawn over one of exactly its place
+// (a cell written again, a row erased again) takes that one's place.
+void AddRect(const Item& item, int x0, int y0, int x1, int y1);
 void End(std::uint32_t id);
 // The whole page cleared, or moved up by `rows` with the rows at the bottom
 // cleared.

@@ -54,6 +54,18 @@ void Bresenham(int x1, int y1, int x2, int y2, int colour, std::uint32_t item) {
     ++state.changes;
 }
 
+// A cell wholly on the page: kBytes pattern bytes a row.
+template <int kBytes>
+void CellInside(int x, int y, const std::uint8_t* rows, std::uint8_t value) {
+    for (int r = 0; r < 16; ++r) {
+        std::uint8_t* to = &state.page.pixels[y + r][x];
+        for (int k = 0; k < kBytes; ++k) {
+            const unsigned bits = rows[r * kBytes + k];
+            for (int i = 0; i < 8; ++i) to[8 * k + i] = (bits & (0x80u >> i)) ? value : 0;
+        }
+    }
+}
+
 }  // namespace
 
 void Reset() {
@@ -120,32 +132,37 @@ int ReadPixel(int x, int y) {
 void DrawGlyphCell(int x, int y, const std::uint8_t* rows, int bytesPerRow, int colour, std::uint16_t code) {
     const auto value = static_cast<std::uint8_t>(colour & 0x0F);
     const int width = 8 * bytesPerRow;
-    std::uint32_t id = 0;
-    if (page_record::Enabled()) {
-        page_record::Item item;
-        item.kind = page_record::Kind::Cell;
-        item.colour = value;
-        item.width = static_cast<std::uint8_t>(width);
-        item.code = code;
-        item.x1 = x;
-        item.y1 = y;
-        item.x2 = x + width;
-        item.y2 = y + 16;
-        id = page_record::Begin(item);
-    }
-    for (int r = 0; r < 16; ++r) {
-        const int py = y + r;
-        if (py < 0 || py >= kHeight) continue;
-        for (int b = 0; b < width; ++b) {
-            const int px = x + b;
-            if (px < 0 || px >= kWidth) continue;
-            const bool set = rows[r * bytesPerRow + b / 8] & (0x80u >> (b % 8));
-            state.page.pixels[py][px] = set ? value : 0;
-            if (id != 0) page_record::Paint(id, px, py);
+    if (x >= 0 && y >= 0 && x + width <= kWidth && y + 16 <= kHeight) {
+        if (bytesPerRow == 1) {
+            CellInside<1>(x, y, rows, value);
+        } else {
+            CellInside<2>(x, y, rows, value);
+        }
+    } else {
+        // Partly off the page: the pixels outside are left out.
+        for (int r = 0; r < 16; ++r) {
+            const int py = y + r;
+            if (py < 0 || py >= kHeight) continue;
+            for (int b = 0; b < width; ++b) {
+                const int px = x + b;
+                if (px < 0 || px >= kWidth) continue;
+                const bool set = rows[r * bytesPerRow + b / 8] & (0x80u >> (b % 8));
+                state.page.pixels[py][px] = set ? value : 0;
+            }
         }
     }
-    if (id != 0) page_record::End(id);
     ++state.changes;
+    if (!page_record::Enabled()) return;
+    page_record::Item item;
+    item.kind = page_record::Kind::Cell;
+    item.colour = value;
+    item.width = static_cast<std::uint8_t>(width);
+    item.code = code;
+    item.x1 = x;
+    item.y1 = y;
+    item.x2 = x + width;
+    item.y2 = y + 16;
+    page_record::AddRect(item, x, y, x + width, y + 16);
 }
 
 void FillRect(int x0, int y0, int x1, int y1, int colour) {
@@ -165,10 +182,7 @@ void FillRect(int x0, int y0, int x1, int y1, int colour) {
     item.y1 = y0;
     item.x2 = x1;
     item.y2 = y1;
-    const std::uint32_t id = page_record::Begin(item);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) page_record::Paint(id, x, y);
-    page_record::End(id);
+    page_record::AddRect(item, x0, y0, x1, y1);
 }
 
 void ClearPage() {
