@@ -36,7 +36,9 @@ int ReadPixel(int x, int y);
 // rows of `bytesPerRow` (1 or 2) pattern bytes from (x, y), most significant
 // bit leftmost, set bits in the colour and clear bits in colour 0; the pixels
 // outside the page are left out.  `code` is the character the pattern shows
-// (its Shift-JIS code, the lead byte in the high half; 0 for none).
+// (its Shift-JIS code, the lead byte in the high half; 0 for none): the
+// page record keeps the code, and the pattern is the font's for it (blank
+// when the font has none).
 void DrawGlyphCell(int x, int y, const std::uint8_t* rows, int bytesPerRow, int colour, std::uint16_t code);
 // The page's rows y0 to y1 - 1, columns x0 to x1 - 1 (within the page) set
 // to a colour; the whole page cleared to colour 0; the page moved up by
