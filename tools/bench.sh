@@ -42,6 +42,13 @@ if command -v gnuplot >/dev/null; then
 else
     echo "(gnuplot not installed: apt-get install gnuplot-nox for the side-by-side run)"
 fi
+# Vector pages: the same run written as SVG and PDF (the page record is kept
+# only for them).
+for ext in svg pdf; do
+    ms=$(time_runs "$dir/kurvix" --headless --clock '2026-12-19 09:05' --keys "$keys" \
+        --screenshot "$work/k.$ext" --printer "$work/k.prn")
+    printf '%-58s %10s ms\n' "kurvix --headless Draw to ${ext^^} (whole process)" "$ms"
+done
 if [ -d "$dir/../examples" ] || [ -d examples ]; then
     start=$(date +%s%N)
     for f in examples/*.fx; do
@@ -76,6 +83,13 @@ extra=' (quits at once)' timed "a script of 1000000 keystrokes" "$dir/kurvix" --
 for n in 100 1000; do
     keys=$draw$(printf "$again%.0s" $(seq $((n - 1))))
     extra='' timed "$n HardCopies into a file" "$dir/kurvix" --headless --clock "$clock" --printer "$work/k.prn" --keys "$keys"
+done
+# A long run keeping the page record: 300 Draws over each other, the form
+# redrawn each time, a vector page at the end.
+long=$draw$(printf '{Up*19}{Enter}{Del*20}X^3-%d{Enter}{Down*19}{Enter}{Down*3}{Enter}{Up*3}' $(seq 300))
+for shot in x.png x.svg; do
+    extra='' timed "300 Draws and Guides, {shot $shot} at the end" "$dir/kurvix" --headless --clock "$clock" \
+        --printer "$work/k.prn" --keys "$long{shot $work/$shot}"
 done
 for n in 30 200; do
     rm -f "$work"/x*.png

@@ -55,19 +55,27 @@ declare -A why=(
   [fcitx5-mozc]="mozc, the Japanese engine of that input method"
   [procps]="pgrep finds the input method's server to stop it"
   [libxdamage1]="the window's start-up benchmark watches the X server's damage reports"
+  [libcairo2-dev]="cairo writes the PDF pages"
+  [fonts-noto-cjk]="the Japanese font of the PDF and SVG pages"
+  [poppler-utils]="pdftoppm and pdftotext check the PDF pages"
+  [gnuplot-nox]="a peer's ESC/P output for the virtual printer's test, and the bench's peer"
+  [cups-daemon]="a private CUPS scheduler for the printing test"
+  [cups-client]="lp and lpstat for the printing test"
+  [cups-bsd]="lpr for the printing test"
   [time]="/usr/bin/time measures the peak memory of the bounded runs"
   [emscripten]="builds the program to WebAssembly for the web page"
   [chromium]="the browser that the web page's tests load the page in"
   [chromium-driver]="WebDriver for chromium: the web page's tests type into the page"
   [python3-selenium]="drives the browser from the web page's tests"
 )
-build=(cmake g++ make pkg-config libpng-dev libsdl2-dev unifont gettext librsvg2-bin libfmt-dev)
+build=(cmake g++ make pkg-config libpng-dev libsdl2-dev unifont gettext librsvg2-bin libcairo2-dev fonts-noto-cjk
+       libfmt-dev)
 web=(emscripten chromium chromium-driver python3-selenium)
 declare -A groups=(
   [build]="${build[*]}"
   [test]="${build[*]} libgtest-dev libmpfr-dev xvfb xdotool imagemagick python3 locales desktop-file-utils
           shared-mime-info man-db groff-base dbus-daemon dbus-bin x11-utils evilwm xclip fcitx5 fcitx5-mozc procps
-          ${web[*]}"
+          poppler-utils gnuplot-nox cups-daemon cups-client cups-bsd ${web[*]}"
   [bench]="${build[*]} libbenchmark-dev time xvfb dbus-daemon libxdamage1"
   [fuzz]="${build[*]} clang libclang-rt-14-dev"
   [package]="${build[*]} dpkg-dev file lintian"

@@ -44,20 +44,9 @@ struct ConsoleState {
 };
 ConsoleState state;
 
-void DrawCellPixels(int column, int row, const std::uint8_t* rows, int bytesPerRow, int colour) {
-    const int x0 = column * 8, y0 = row * 16;
-    auto& page = vga::page();
-    for (int r = 0; r < 16; ++r) {
-        for (int b = 0; b < bytesPerRow; ++b) {
-            const std::uint8_t bits = rows[r * bytesPerRow + b];
-            for (int i = 0; i < 8; ++i) {
-                const int x = x0 + b * 8 + i;
-                if (x >= vga::kWidth) continue;
-                page.pixels[y0 + r][x] = (bits & (0x80 >> i)) ? static_cast<std::uint8_t>(colour) : 0;
-            }
-        }
-    }
-    vga::NoteChange();
+void DrawCellPixels(int column, int row, const std::uint8_t* rows, int bytesPerRow, int colour,
+                    std::uint16_t code) {
+    vga::DrawGlyphCell(column * 8, row * 16, rows, bytesPerRow, colour, code);
 }
 
 // Breaks up a double-byte character whose other half is overwritten.
@@ -74,7 +63,7 @@ void DetachPair(int column, int row) {
 void PutSingle(int column, int row, std::uint8_t byte, int colour) {
     DetachPair(column, row);
     state.grid[row][column] = Cell{byte, CellKind::Single};
-    DrawCellPixels(column, row, font::AnkGlyph(byte), 1, colour);
+    DrawCellPixels(column, row, font::AnkGlyph(byte), 1, colour, byte);
 }
 
 void PutDouble(int column, int row, std::uint8_t lead, std::uint8_t trail, int colour) {
@@ -83,8 +72,9 @@ void PutDouble(int column, int row, std::uint8_t lead, std::uint8_t trail, int c
     state.grid[row][column] = Cell{lead, CellKind::Lead};
     state.grid[row][column + 1] = Cell{trail, CellKind::Trail};
     std::uint8_t pattern[32] = {};
-    font::KanjiGlyph(static_cast<std::uint16_t>(lead << 8 | trail), pattern);
-    DrawCellPixels(column, row, pattern, 2, colour);
+    const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
+    font::KanjiGlyph(code, pattern);
+    DrawCellPixels(column, row, pattern, 2, colour, code);
 }
 
 void ClearCells(int row, int fromColumn, int toColumn) {
@@ -92,20 +82,14 @@ void ClearCells(int row, int fromColumn, int toColumn) {
         Cell& c = state.grid[row][fromColumn];
         if (c.kind == CellKind::Trail) state.grid[row][fromColumn - 1] = Cell{};
     }
-    auto& page = vga::page();
     for (int c = fromColumn; c < toColumn; ++c) state.grid[row][c] = Cell{};
-    for (int y = row * 16; y < row * 16 + 16; ++y)
-        std::memset(&page.pixels[y][fromColumn * 8], 0, static_cast<std::size_t>(toColumn - fromColumn) * 8);
-    vga::NoteChange();
+    vga::FillRect(fromColumn * 8, row * 16, toColumn * 8, row * 16 + 16, 0);
 }
 
 void ScrollUp() {
-    auto& page = vga::page();
-    std::memmove(&page.pixels[0][0], &page.pixels[16][0], static_cast<std::size_t>(vga::kWidth) * (vga::kHeight - 16));
+    vga::ScrollUp(16);
     std::memmove(&state.grid[0][0], &state.grid[1][0], sizeof(Cell) * kColumns * (kRows - 1));
     for (int c = 0; c < kColumns; ++c) state.grid[kRows - 1][c] = Cell{};
-    std::memset(&page.pixels[vga::kHeight - 16][0], 0, static_cast<std::size_t>(vga::kWidth) * 16);
-    vga::NoteChange();
 }
 
 void LineFeed() {
@@ -153,14 +137,13 @@ void PrintDouble(std::uint8_t lead, std::uint8_t trail) {
 }
 
 void ClearPage() {
-    std::memset(vga::page().pixels, 0, sizeof vga::page().pixels);
+    vga::ClearPage();
     for (auto& row : state.grid)
         for (auto& cell : row) cell = Cell{};
     state.column = 0;
     state.row = 0;
     state.line.clear();
     state.lastLine.clear();
-    vga::NoteChange();
 }
 
 int Param(int i, int fallback) {
