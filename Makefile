@@ -43,7 +43,7 @@ run: build
 
 bench: deps-bench
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKURVIX_BENCH=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target kurvix_bench kurvix
+	@cmake --build build-bench -j $(JOBS) --target kurvix_bench kurvix png_floor hello_world
 	@tools/bench.sh build-bench
 
 fuzz: deps-fuzz

@@ -6,7 +6,7 @@
 #
 #   build    `make`, `make run`, `make install`, `make docs`: the program
 #   test     `make test`: the build's packages and the test tools
-#   bench    `make bench`: the build's and Google Benchmark
+#   bench    `make bench`: the build's, Google Benchmark and the peers (gnuplot, muparser)
 #   fuzz     `make fuzz`: the build's and clang with its libFuzzer runtime
 #   package  `make package`: the build's, dpkg's tools and lintian
 #   chroot   tools/chroot_check.sh: debootstrap, for the clean-machine check
@@ -44,13 +44,15 @@ declare -A why=(
   [debootstrap]="makes the clean Debian for the package check"
   [libmpfr-dev]="MPFR, the exact reference of the arithmetic tests"
   [time]="/usr/bin/time measures the peak memory of the bounded runs"
+  [gnuplot-nox]="the peer of the whole-process Draw to PNG in make bench"
+  [libmuparser-dev]="muparser, the evaluator's peer in make bench"
 )
 build=(cmake g++ make pkg-config libpng-dev libsdl2-dev unifont gettext librsvg2-bin)
 declare -A groups=(
   [build]="${build[*]}"
   [test]="${build[*]} libgtest-dev libmpfr-dev xvfb xdotool imagemagick python3 locales desktop-file-utils
           shared-mime-info man-db groff-base"
-  [bench]="${build[*]} libbenchmark-dev time"
+  [bench]="${build[*]} libbenchmark-dev time python3 gnuplot-nox libmuparser-dev"
   [fuzz]="${build[*]} clang libclang-rt-14-dev"
   [package]="${build[*]} dpkg-dev file lintian"
   [chroot]="debootstrap"
