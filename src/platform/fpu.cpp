@@ -19,6 +19,10 @@ constexpr int kTrapping = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW
 struct State {
     Handler handler = nullptr;
     bool denormal = false;   // a denormal operand was met since the last trap
+    // The SSE unit's control bits other than the rounding, as last read or
+    // written (LibraryToNearest).
+    bool controlKnown = false;
+    unsigned control = 0;
 };
 State state;
 
@@ -41,17 +45,35 @@ int Rounding() {
     return static_cast<int>(cw & kX87Rounding);
 }
 
+constexpr unsigned kSseFlags = 0x3F;
+
 void SetRoundingTo(int rounding) {
     const auto bits = static_cast<unsigned>(rounding);
     std::uint16_t cw;
     asm volatile("fnstcw %0" : "=m"(cw));
     cw = static_cast<std::uint16_t>((cw & ~kX87Rounding) | bits);
     asm volatile("fldcw %0" : : "m"(cw));
-    _mm_setcsr((_mm_getcsr() & ~kSseRounding) | (bits << 3));
+    const unsigned csr = _mm_getcsr();
+    _mm_setcsr((csr & ~kSseRounding) | (bits << 3));
+    state.control = csr & ~(kSseRounding | kSseFlags);
+    state.controlKnown = true;
+}
+
+// Whether the SSE unit, which computes the doubles, cuts toward zero: found
+// by two additions (1 + 3/4 of its last place stays 1 only when cut toward
+// zero or downward, -1 - 3/4 stays -1 only when cut toward zero or upward),
+// cheaper than reading either control register.
+bool SseCutsTowardZero() {
+    double one = 1, part = 0x1.8p-53;
+    asm volatile("" : "+x"(one), "+x"(part));
+    double up = one + part, down = -one - part;
+    asm volatile("" : "+x"(up), "+x"(down));
+    return up == 1 && down == -1;
 }
 #else
 int Rounding() { return std::fegetround(); }
 void SetRoundingTo(int rounding) { std::fesetround(rounding); }
+bool SseCutsTowardZero() { return Rounding() == FE_TOWARDZERO; }
 #endif
 
 bool IsDenormal(double v) { return std::fpclassify(v) == FP_SUBNORMAL; }
@@ -99,8 +121,24 @@ Handler Install(Handler h) {
 }
 
 void SetRounding() {
-    if (Rounding() != FE_TOWARDZERO) SetRoundingTo(FE_TOWARDZERO);
+    // Both units are set together; the SSE unit's rounding is what the
+    // program's doubles see, and the cheaper one to test.
+    if (!SseCutsTowardZero()) SetRoundingTo(FE_TOWARDZERO);
 }
+
+#if defined(__x86_64__)
+LibraryToNearest::LibraryToNearest() {
+    if (!state.controlKnown) {
+        state.control = _mm_getcsr() & ~(kSseRounding | kSseFlags);
+        state.controlKnown = true;
+    }
+    _mm_setcsr(state.control);
+}
+LibraryToNearest::~LibraryToNearest() { _mm_setcsr(state.control | kSseRounding); }
+#else
+LibraryToNearest::LibraryToNearest() { std::fesetround(FE_TONEAREST); }
+LibraryToNearest::~LibraryToNearest() { std::fesetround(FE_TOWARDZERO); }
+#endif
 
 RunScope::RunScope() : saved_(Rounding()) { SetRounding(); }
 RunScope::~RunScope() { SetRoundingTo(saved_); }
