@@ -32,6 +32,7 @@
 // underflows run on the exact path only.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -78,6 +79,42 @@ struct FastProgram {
     FastOp ops[kFastOps];
     double slots[kFastSlots] = {};   // 0: X; numbers; coefficients' values
 };
+
+// What the compiler and the run of a program share.
+namespace fast_path {
+
+constexpr int kStackSize = 31;   // the exact path's value stack
+
+inline std::uint64_t Bits(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Zero or a normal number: what the exact path may meet as an operand
+// without a flag test.
+inline bool LeafOk(double v) {
+    const std::uint64_t u = Bits(v) << 1;
+    return u == 0 || u - (std::uint64_t{1} << 53) < (std::uint64_t{0x7FE} << 53);
+}
+
+// A result after which the exact path makes no flag test: exponent field 2
+// to 7FDh.
+constexpr double kLowestUsual = 0x1p-1021;
+constexpr double kAboveUsual = 0x1p1023;
+inline bool Usual(double r) {
+    const double m = std::fabs(r);
+    return m >= kLowestUsual && m < kAboveUsual;
+}
+
+// The whole exponent of a ^ b, as the exact path accepts it.
+inline bool WholePower(double b, std::int32_t& n) {
+    if (!(std::isgreaterequal(b, -32768.0) && std::islessequal(b, 32767.0))) return false;
+    n = static_cast<std::int32_t>(b);
+    return n == b;
+}
+
+}  // namespace fast_path
 
 // The first eight bytes of a name, as a program keeps them.
 inline std::uint64_t NameWord(const settings::Coefficient& c) {
