@@ -153,14 +153,13 @@ void PrintDouble(std::uint8_t lead, std::uint8_t trail) {
 }
 
 void ClearPage() {
-    std::memset(vga::page().pixels, 0, sizeof vga::page().pixels);
+    vga::ClearPage();
     for (auto& row : state.grid)
         for (auto& cell : row) cell = Cell{};
     state.column = 0;
     state.row = 0;
     state.line.clear();
     state.lastLine.clear();
-    vga::NoteChange();
 }
 
 int Param(int i, int fallback) {

@@ -20,17 +20,26 @@ struct VgaState {
     bool refuseMode = false;
     int mode = 3;
     std::uint64_t changes = 0;
+    // The change count when the page was last cleared (the page starts
+    // clear): while it stands, the page is still clear and a clear writes
+    // nothing.  A start-up clears the page three times over (the machine,
+    // the video mode, the console's clear screen).
+    std::uint64_t clearAt = 0;
 };
 VgaState state;
+
+void Clear() {
+    if (state.changes != state.clearAt) std::memset(state.page.pixels, 0, sizeof state.page.pixels);
+    state.clearAt = ++state.changes;
+}
 
 }  // namespace
 
 void Reset() {
-    std::memset(state.page.pixels, 0, sizeof state.page.pixels);
+    Clear();
     state.linePattern = 0xFFFF;
     state.refuseMode = false;
     state.mode = 3;
-    ++state.changes;
 }
 
 void SetRefuseMode(bool refuse) { state.refuseMode = refuse; }
@@ -38,8 +47,7 @@ void SetRefuseMode(bool refuse) { state.refuseMode = refuse; }
 bool SetVideoMode(int mode) {
     if (mode != kModeVga16 || state.refuseMode) return false;
     state.mode = mode;
-    std::memset(state.page.pixels, 0, sizeof state.page.pixels);
-    ++state.changes;
+    Clear();
     return true;
 }
 
@@ -73,6 +81,8 @@ int ReadPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
     return state.page.pixels[y][x];
 }
+
+void ClearPage() { Clear(); }
 
 Page& page() { return state.page; }
 std::uint64_t ChangeCount() { return state.changes; }

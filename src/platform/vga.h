@@ -32,9 +32,14 @@ void SetLinePattern(std::uint16_t pattern);           // FFFFh is solid
 // Video BIOS pixel read: 0 outside the page.
 int ReadPixel(int x, int y);
 
-// The page itself, for the console, the hosts and tests.
+// Every pixel 0 (the console's clear screen).
+void ClearPage();
+
+// The page itself, for the console, the hosts and tests.  Whoever writes it
+// calls NoteChange after writing: hosts present when the count moved, and a
+// clear of a page unchanged since the last one writes nothing.
 Page& page();
-// Counts every change of the page; hosts present when it moved.
+// Counts every change of the page.
 std::uint64_t ChangeCount();
 void NoteChange();
 
