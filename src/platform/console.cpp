@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -44,17 +46,30 @@ struct ConsoleState {
 };
 ConsoleState state;
 
+// Each byte of a glyph row as eight pixel masks, the leftmost pixel first
+// (FFh where its bit is set).
+constexpr auto kRowMasks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        std::array<std::uint8_t, 8> bytes{};
+        for (int i = 0; i < 8; ++i) bytes[static_cast<std::size_t>(i)] = (bits & (0x80 >> i)) ? 0xFF : 0;
+        masks[static_cast<std::size_t>(bits)] = std::bit_cast<std::uint64_t>(bytes);
+    }
+    return masks;
+}();
+
 void DrawCellPixels(int column, int row, const std::uint8_t* rows, int bytesPerRow, int colour) {
     const int x0 = column * 8, y0 = row * 16;
     auto& page = vga::page();
+    const std::uint64_t colours = 0x0101010101010101ull * static_cast<std::uint8_t>(colour);
     for (int r = 0; r < 16; ++r) {
         for (int b = 0; b < bytesPerRow; ++b) {
             const std::uint8_t bits = rows[r * bytesPerRow + b];
-            for (int i = 0; i < 8; ++i) {
-                const int x = x0 + b * 8 + i;
-                if (x >= vga::kWidth) continue;
-                page.pixels[y0 + r][x] = (bits & (0x80 >> i)) ? static_cast<std::uint8_t>(colour) : 0;
-            }
+            const int x = x0 + b * 8;
+            if (x >= vga::kWidth) continue;   // the right half of a pair in the last column
+            // Eight pixels at once, in the page's order of bytes.
+            const std::uint64_t pixels = kRowMasks[bits] & colours;
+            std::memcpy(&page.pixels[y0 + r][x], &pixels, sizeof pixels);
         }
     }
     vga::NoteChange();
