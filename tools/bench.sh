@@ -14,8 +14,13 @@ set -euo pipefail
 dir=${1:-build-bench}
 runs=${RUNS:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The outputs go to memory (/dev/shm) when it can be had: the floor writes
+# its file without syncing it, while Kurvix puts every output on disk before
+# it replaces the target (src/hosts/output_file.h); on a disk those syncs are
+# about a millisecond of the run, shown in a row of their own.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+disk=$(mktemp -d)
+trap 'rm -rf "$work" "$disk"' EXIT
 
 "$dir/kurvix_bench" --benchmark_color=false --benchmark_min_time=0.2 \
     --benchmark_out="$work/bench.json" --benchmark_out_format=json 2>/dev/null >"$work/bench.txt"
@@ -27,6 +32,7 @@ example=$root/examples/damped.fx
 keys='{Enter}test{Enter}{Up}{Enter}{Del*20}2*Sin(x)*Cos(x)^2{Enter}{Down*19}{Enter}'
 commands=(
   "render=$dir/kurvix --render $work/k.png $example"
+  "renderdisk=$dir/kurvix --render $disk/k.png $example"
   "floor=$dir/png_floor $work/page.raw $work/f.png"
   "hello=$dir/hello_world"
   "start=$dir/kurvix --headless --printer $work/k.prn"

@@ -56,13 +56,15 @@ def main():
 
     if "render" in runs:
         if "floor" in runs:
-            row("`--render` of examples/damped.fx, whole process", ms("render"),
+            row("`--render` of examples/damped.fx, whole process (outputs in memory)", ms("render"),
                 f"libpng-defaults floor {ms('floor')}", f"{ratios.get(('render', 'floor'), 0):.2f}", "at most 0.85")
         if "gnuplot" in runs:
             row("the same against gnuplot's PNG of the plot", ms("render"), f"gnuplot {ms('gnuplot')}",
                 f"{ratios.get(('render', 'gnuplot'), 0):.3f}", "at most 0.13")
         else:
             row("the same against gnuplot's PNG of the plot", ms("render"), "gnuplot not installed")
+    if "renderdisk" in runs:
+        row("the same render into a file on disk (synced before it replaces the target)", ms("renderdisk"))
     if "hello" in runs:
         row("C++ hello world, whole process", "", ms("hello"), "", "the start-up floor")
     if "start" in runs:
