@@ -59,21 +59,9 @@ void SetRoundingTo(int rounding) {
     state.controlKnown = true;
 }
 
-// Whether the SSE unit, which computes the doubles, cuts toward zero: found
-// by two additions (1 + 3/4 of its last place stays 1 only when cut toward
-// zero or downward, -1 - 3/4 stays -1 only when cut toward zero or upward),
-// cheaper than reading either control register.
-bool SseCutsTowardZero() {
-    double one = 1, part = 0x1.8p-53;
-    asm volatile("" : "+x"(one), "+x"(part));
-    double up = one + part, down = -one - part;
-    asm volatile("" : "+x"(up), "+x"(down));
-    return up == 1 && down == -1;
-}
 #else
 int Rounding() { return std::fegetround(); }
 void SetRoundingTo(int rounding) { std::fesetround(rounding); }
-bool SseCutsTowardZero() { return Rounding() == FE_TOWARDZERO; }
 #endif
 
 bool IsDenormal(double v) { return std::fpclassify(v) == FP_SUBNORMAL; }
@@ -121,9 +109,7 @@ Handler Install(Handler h) {
 }
 
 void SetRounding() {
-    // Both units are set together; the SSE unit's rounding is what the
-    // program's doubles see, and the cheaper one to test.
-    if (!SseCutsTowardZero()) SetRoundingTo(FE_TOWARDZERO);
+    if (Rounding() != FE_TOWARDZERO) SetRoundingTo(FE_TOWARDZERO);
 }
 
 #if defined(__x86_64__)
