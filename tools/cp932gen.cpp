@@ -245,6 +245,8 @@ int main(int argc, char** argv) {
                 for (int d : edges) Check(toSjis, ModelToSjis, three + static_cast<char>(d), "UTF-8");
             }
     for (std::uint32_t c = 0x10000; c <= 0x10FFFF; ++c) Check(toSjis, ModelToSjis, Utf8(c), "UTF-8");
+    iconv_close(fromSjis);
+    iconv_close(toSjis);
     if (failures > 0) {
         std::fprintf(stderr, "cp932gen: %d inputs convert otherwise than through iconv\n", failures);
         return 1;
