@@ -10,7 +10,7 @@ PKGDIR  ?= build-package
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = fuzz_settings fuzz_expression fuzz_console fuzz_keys
+FUZZ_TARGETS = fuzz_settings fuzz_expression fuzz_console fuzz_keys fuzz_printer
 
 .PHONY: all deps build test test-plain test-asan run bench fuzz clean \
         install uninstall package docs po

@@ -14,6 +14,7 @@
 #include "hosts/session.h"
 #include "hosts/raw_keys.h"
 #include "hosts/scripted_host.h"
+#include "platform/page_record.h"
 #include "platform/machine.h"
 #include "platform/printer.h"
 #include "settings/settings_file.h"
@@ -54,6 +55,27 @@ void BM_HeadlessDrawToPng(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HeadlessDrawToPng)->Unit(benchmark::kMillisecond);
+
+// The same run keeping the page record, written as an SVG page (or, for
+// comparison, only run with the record on and written as the PNG).
+void BM_HeadlessDrawRecorded(benchmark::State& state) {
+    const bool svg = state.range(0) != 0;
+    const std::string path = svg ? "/tmp/kurvix_bench_draw.svg" : "/tmp/kurvix_bench_draw.png";
+    const std::vector<hosts::Keystroke> keys = hosts::RawKeystrokes(DrawKeys());
+    std::size_t items = 0;
+    for (auto _ : state) {
+        hosts::ScriptedHost host;
+        host.Keys(keys);
+        Boot(&host);
+        platform::page_record::SetEnabled(true);
+        platform::RunProgram(shell::Main);
+        items = platform::page_record::ItemCount();
+        hosts::WriteScreenshot(path);
+    }
+    platform::page_record::SetEnabled(false);
+    state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_HeadlessDrawRecorded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_HardCopy(benchmark::State& state) {
     hosts::ScriptedHost host;

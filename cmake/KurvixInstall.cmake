@@ -22,6 +22,11 @@ if(TARGET kurvix_window)
   install(TARGETS kurvix_window LIBRARY DESTINATION ${KURVIX_MODULE_DIR}
           PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endif()
+if(TARGET kurvix_pdf)
+  # The PDF writer, loaded only to write a PDF: a module like the window's.
+  install(TARGETS kurvix_pdf LIBRARY DESTINATION ${KURVIX_MODULE_DIR}
+          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
 
 # The icon: the SVG as it is, and PNGs of the usual sizes drawn from it.
 set(KURVIX_ICON_SVG ${CMAKE_SOURCE_DIR}/data/icons/kurvix.svg)

@@ -31,6 +31,7 @@ TEST(Options, DefaultsWithoutOptions) {
     EXPECT_FALSE(o.clock.has_value());
     EXPECT_EQ(o.mouseButtons, 2);
     EXPECT_EQ(o.scale, 0);
+    EXPECT_FALSE(o.smoothScale);
     EXPECT_FALSE(o.renderName.has_value());
     EXPECT_TRUE(o.parameters.empty());
 }
@@ -49,6 +50,19 @@ TEST(Options, EachOption) {
         {{"--text-dump", "t.txt"}, [](const hosts::Options& o) { return o.textDumpPath == "t.txt"; }, "text dump"},
         {{"--printer", "/dev/usb/lp0"}, [](const hosts::Options& o) { return o.printerPath == "/dev/usb/lp0"; }, "printer"},
         {{"--printer", "p.png"}, [](const hosts::Options& o) { return o.printerPath == "p.png"; }, "png printer"},
+        {{"--printer", "|lp -d x"}, [](const hosts::Options& o) { return o.printerPath == "|lp -d x"; }, "print command"},
+        {{"--screenshot", "s.SVG", "--render", "r.pdf"},
+         [](const hosts::Options& o) { return o.screenshotPath == "s.SVG" && o.vectorPages; }, "vector pages"},
+        {{"--screenshot", "s.png", "--keys", "a{shot b.png}"},
+         [](const hosts::Options& o) { return !o.vectorPages; }, "pixel pages only: no record"},
+        {{"--keys", "a{shot b.pdf}"}, [](const hosts::Options& o) { return o.vectorPages; }, "a vector {shot}"},
+        {{"--screenshot", "/dev/null"}, [](const hosts::Options& o) { return o.screenshotPath == "/dev/null"; },
+         "a device takes a PNG"},
+        {{"--print-file", "old.prn", "pages.PNG"},
+         [](const hosts::Options& o) { return o.printFileIn == "old.prn" && o.printFileOut == "pages.PNG"; },
+         "print file"},
+        {{"--print-file=-", "p.pdf"}, [](const hosts::Options& o) { return o.printFileIn == "-"; },
+         "print file from standard input"},
         {{"--clock", "2024-02-29 23:59"},
          [](const hosts::Options& o) {
              return o.clock && o.clock->year == 2024 && o.clock->month == 2 && o.clock->day == 29 &&
@@ -65,6 +79,9 @@ TEST(Options, EachOption) {
         {{"--scale", "3"}, [](const hosts::Options& o) { return o.scale == 3; }, "scale"},
         {{"--fullscreen"}, [](const hosts::Options& o) { return o.fullscreen; }, "fullscreen"},
         {{"--mute"}, [](const hosts::Options& o) { return o.mute; }, "mute"},
+        {{"--scale-filter", "smooth"}, [](const hosts::Options& o) { return o.smoothScale; }, "smooth"},
+        {{"--scale-filter=smooth", "--scale-filter", "whole"}, [](const hosts::Options& o) { return !o.smoothScale; },
+         "whole, the last one counting"},
         {{"--help"}, [](const hosts::Options& o) { return o.help; }, "help"},
         {{"--version"}, [](const hosts::Options& o) { return o.version; }, "version"},
         {{"--render", "o.png", "--name", "Abc", "--print", "p.prn", "--report", "r.txt"},
@@ -142,6 +159,8 @@ TEST(Options, FaultsGiveOneLineNamingThem) {
         {{"--mouse-buttons", ""}, "--mouse-buttons"},
         {{"--scale", "0"}, "--scale"},
         {{"--scale", "2x"}, "--scale"},
+        {{"--scale-filter"}, "--scale-filter"},
+        {{"--scale-filter", "linear"}, "linear"},
         {{"--keys", "{Nope}"}, "{Nope}"},
         {{"--keys", "ok", "--keys", "{Enter"}, "unclosed"},
         {{"--keys-file", "/nonexistent/keys.txt"}, "/nonexistent/keys.txt"},
@@ -149,6 +168,17 @@ TEST(Options, FaultsGiveOneLineNamingThem) {
         {{"--name", "x"}, "--name"},
         {{"--print", "p.prn"}, "--print"},
         {{"--report", "r.txt"}, "--report"},
+        {{"--screenshot", "s.gif"}, ".gif is no page format"},
+        {{"--render", "out"}, "out has no extension"},
+        {{"--render", "out.png.bak"}, ".bak"},
+        {{"--keys", "{shot s.jpg}"}, "{shot PATH}: s.jpg"},
+        {{"--printer", "| "}, "no print command"},
+        {{"--render", "o.png", "--print", "|"}, "no print command"},
+        {{"--print-file", "a.prn"}, "--print-file needs two values"},
+        {{"--print-file", "a.prn", "b.tif"}, "b.tif"},
+        {{"--print-file", "a.prn", ""}, "--print-file"},
+        {{"--print-file", "a.prn", "b.png", "FILE"}, "no other options or parameters"},
+        {{"--headless", "--print-file", "a.prn", "b.png"}, "no other options or parameters"},
     };
     for (const BadCase& c : cases) {
         hosts::Options o;
@@ -259,8 +289,12 @@ TEST(Options, HelpNamesEveryOption) {
     for (const char* name : {"--headless", "--keys", "--keys-file", "--screenshot", "--text-dump", "--printer",
                              "--clock", "--trace", "--mouse-buttons", "--refuse-video-mode", "--scale",
                              "--fullscreen", "--mute", "--help", "--version", "--render", "--name", "--print",
-                             "--report"}) {
+                             "--report", "--scale-filter", "--print-file", ".svg", ".pdf", "|COMMAND"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
+    }
+    // The window's own keys, which the program never sees.
+    for (const char* key : {"Alt+Enter", "F11", "Ctrl+F5", "Shift+Insert", "Ctrl+Shift+V", "middle button"}) {
+        EXPECT_NE(help.find(key), std::string::npos) << key;
     }
     EXPECT_NE(hosts::VersionText(settings::kVersionText).find("Ver2.4"), std::string::npos);
 }

@@ -119,21 +119,20 @@ TEST(PrinterSinksVirtual, SpacingBlanksAndCarriageReturn) {
 TEST(PrinterSinksVirtual, OtherSequencesAreSkippedWithTheirData) {
     VirtualPrinter p;
     p.Receive(Bytes({0x1B, '(', 'U', 0x01, 0x00, 0x0A}));                 // length-prefixed
-    p.Receive(Bytes({0x1B, 'K', 0x03, 0x00, 0x1B, 0x2A, 0x27}));          // 8-pin data
-    p.Receive(Bytes({0x1B, '*', 0x01, 0x02, 0x00, 0x0A, 0x0A}));          // an 8-pin mode
-    p.Receive(Bytes({0x1B, '*', 0x48, 0x01, 0x00, 1, 2, 3, 4, 5, 0x0A}));  // a 48-pin mode
+    p.Receive(Bytes({0x1B, '(', 'i', 0x01, 0x00, 0x1B}));
+    p.Receive(Bytes({0x1B, '^', 0x01, 0x02, 0x00, 0x1B, 0x2A, 0x27, 0x0A}));   // 9-pin data
     p.Receive(Bytes({0x1B, 'D', 0x08, 0x0A, 0x10, 0x00}));                // tab list
     p.Receive(Bytes({0x1B, '!', 0x0A, 0x1B, 'x', 0x0D, 0x1B, 'C', 0x00, 0x0A}));
     p.Receive(Bytes({0x1B, '&', 0x00, 'A', 'B', 0, 2, 0, 0x0A, 0x0A, 0x0A, 0x0A, 0x0A, 0x0A,
                      0, 1, 0, 0x0A, 0x0A, 0x0A}));                         // two user characters
-    p.Receive(Bytes({0x1B, '.', 0x01, 10, 10, 2, 16, 0,                   // run-length raster
-                     0x00, 0x0A, 0xFE, 0x0A}));
-    p.Receive(Bytes({0x1B, 0x1B, 0x07, 0x0C, 0x09}));                     // nothing
+    p.Receive(Bytes({0x1C, '2', 0x30, 0x21}) + string(72, '\x0A'));      // a user kanji
+    p.Receive(Bytes({0x07, 0x11, 0x13, 0x18, 0x7F}));                     // nothing
     EXPECT_EQ(p.HeadX(), 0);
     EXPECT_EQ(p.HeadY(), 0);
     p.Receive(Image(39, {kTop}));
     EXPECT_TRUE(p.Dot(0, 0));
     EXPECT_EQ(p.HeadX(), 1);
+    EXPECT_FALSE(p.Stopped());
 }
 
 TEST(PrinterSinksVirtual, WideBandWidensThePage) {

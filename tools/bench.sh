@@ -46,9 +46,15 @@ plot A * exp(-x / T) * cos(W * x)\"")
   ratios+=(--ratio render/gnuplot)
 fi
 python3 "$root/tools/bench_runs.py" --runs "$runs" "${ratios[@]}" "${commands[@]}" >"$work/runs.txt"
+# The window under Xvfb (when the build has one): the first frame after exec
+# and the memory it holds, medians of ten starts (tools/window_bench.sh prints
+# "first_frame_ms F rss_kb R hwm_kb H runs N").
 window=()
-if [ -x "$root/tools/window_bench.sh" ]; then
-  "$root/tools/window_bench.sh" "$dir/kurvix" >"$work/window.txt" && window=("$work/window.txt")
+if [ -e "$dir/libkurvix_window.so" ] && command -v Xvfb >/dev/null; then
+  if figures=$("$root/tools/window_bench.sh" "$dir/kurvix" 10 2>/dev/null | tail -n1); then
+    set -- $figures
+    echo "$4 $2" >"$work/window.txt" && window=("$work/window.txt")
+  fi
 fi
 
 echo "Kurvix beside its floors and peers ($(date +%F), $runs interleaved rounds, medians):"
@@ -69,6 +75,13 @@ for f in "$root"/examples/*.fx; do
 done
 end=$(date +%s%N)
 awk -v s="$start" -v e="$end" 'BEGIN { printf "%-58s %10.2f ms\n", "--render of every file in examples/ (all together)", (e - s) / 1e6 }'
+# Vector pages: the same Draw written as SVG and PDF (the page record is kept
+# only for them), each the median of RUNS runs.
+for ext in svg pdf; do
+    python3 "$root/tools/bench_runs.py" --runs "$runs" \
+        "draw$ext=$dir/kurvix --headless --clock '2026-12-19 09:05' --keys '$keys' --screenshot $work/k.$ext --printer $work/k.prn" |
+        awk -v x="${ext^^}" '$1 == "run" { printf "%-58s %10.2f ms\n", "kurvix --headless Draw to " x " (whole process)", $3 }'
+done
 
 # Bounded runs: refused scripts end at once, prints run in flat memory, the
 # virtual printer renders page by page.  Peak memory is the maximum resident
@@ -96,9 +109,24 @@ for n in 100 1000; do
     keys=$draw$(printf "$again%.0s" $(seq $((n - 1))))
     extra='' timed "$n HardCopies into a file" "$dir/kurvix" --headless --clock "$clock" --printer "$work/k.prn" --keys "$keys"
 done
+# A long run keeping the page record: 300 Draws over each other, the form
+# redrawn each time, a vector page at the end.
+long=$draw$(printf '{Up*19}{Enter}{Del*20}X^3-%d{Enter}{Down*19}{Enter}{Down*3}{Enter}{Up*3}' $(seq 300))
+for shot in x.png x.svg; do
+    extra='' timed "300 Draws and Guides, {shot $shot} at the end" "$dir/kurvix" --headless --clock "$clock" \
+        --printer "$work/k.prn" --keys "$long{shot $work/$shot}"
+done
 for n in 30 200; do
     rm -f "$work"/x*.png
     keys=$draw$(printf "$again%.0s" $(seq $((n - 1))))
     extra='' timed "$n HardCopies into x.png" "$dir/kurvix" --headless --clock "$clock" --printer "$work/x.png" --keys "$keys"
     echo "    $(ls "$work"/x*.png | wc -l) page images"
 done
+# The processor time of an idle window (goal: under 1 % of a core).
+if [ -e "$dir/libkurvix_window.so" ] && command -v Xvfb >/dev/null; then
+    idle=$("$root/tools/idle_cpu.sh" "$dir/kurvix" --mute 2>/dev/null | tail -n1 |
+        sed -n 's/.*= \([0-9.]*\) % of one core.*/\1/p' || true)
+    if [ -n "$idle" ]; then
+        printf '%-58s %10s %%   (goal: under 1)\n' "window: processor time when idle, of one core" "$idle"
+    fi
+fi

@@ -20,11 +20,12 @@ done
 source "$root/tools/xvfb_display.sh"
 
 start_xvfb || { echo "idle_cpu: Xvfb did not start"; exit 1; }
+start_session_bus || { echo "idle_cpu: no session bus"; exit 1; }
 
 (cd "$work" && exec "$kurvix" "$@" 2>"$work/stderr") &
 program_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Kurvix$' | head -n1) || true
-[ -n "$window" ] || { cat "$work/stderr"; echo "idle_cpu: no window titled Kurvix"; exit 1; }
+window=$(window_of "$program_pid")
+[ -n "$window" ] || { cat "$work/stderr"; echo "idle_cpu: no window of kurvix"; exit 1; }
 sleep 1   # the first screen is drawn and presented
 
 # utime and stime: fields 14 and 15 of /proc/PID/stat, after the command

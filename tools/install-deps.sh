@@ -43,16 +43,32 @@ declare -A why=(
   [lintian]="checks the built package"
   [debootstrap]="makes the clean Debian for the package check"
   [libmpfr-dev]="MPFR, the exact reference of the arithmetic tests"
+  [dbus-daemon]="a session bus of the window tests' own"
+  [dbus-bin]="dbus-send, to see the input method on the session bus"
+  [x11-utils]="xwininfo and xprop look at the window under test"
+  [evilwm]="a small window manager for the window tests of sizes and full screen"
+  [xclip]="puts text on the clipboard for the paste test"
+  [fcitx5]="a real input method for the Japanese input test"
+  [fcitx5-mozc]="mozc, the Japanese engine of that input method"
+  [procps]="pgrep finds the input method's server to stop it"
+  [libxdamage1]="the window's start-up benchmark watches the X server's damage reports"
+  [libcairo2-dev]="cairo writes the PDF pages"
+  [fonts-noto-cjk]="the Japanese font of the PDF and SVG pages"
+  [poppler-utils]="pdftoppm and pdftotext check the PDF pages"
+  [gnuplot-nox]="a peer's ESC/P output for the virtual printer's test, and the bench's peer"
+  [cups-daemon]="a private CUPS scheduler for the printing test"
+  [cups-client]="lp and lpstat for the printing test"
+  [cups-bsd]="lpr for the printing test"
   [time]="/usr/bin/time measures the peak memory of the bounded runs"
-  [gnuplot-nox]="the peer of the whole-process Draw to PNG in make bench"
   [libmuparser-dev]="muparser, the evaluator's peer in make bench"
 )
-build=(cmake g++ make pkg-config libpng-dev libsdl2-dev unifont gettext librsvg2-bin)
+build=(cmake g++ make pkg-config libpng-dev libsdl2-dev unifont gettext librsvg2-bin libcairo2-dev fonts-noto-cjk)
 declare -A groups=(
   [build]="${build[*]}"
   [test]="${build[*]} libgtest-dev libmpfr-dev xvfb xdotool imagemagick python3 locales desktop-file-utils
-          shared-mime-info man-db groff-base"
-  [bench]="${build[*]} libbenchmark-dev time python3 gnuplot-nox libmuparser-dev"
+          shared-mime-info man-db groff-base dbus-daemon dbus-bin x11-utils evilwm xclip fcitx5 fcitx5-mozc procps
+          poppler-utils gnuplot-nox cups-daemon cups-client cups-bsd"
+  [bench]="${build[*]} libbenchmark-dev time python3 gnuplot-nox libmuparser-dev xvfb dbus-daemon libxdamage1"
   [fuzz]="${build[*]} clang libclang-rt-14-dev"
   [package]="${build[*]} dpkg-dev file lintian"
   [chroot]="debootstrap"

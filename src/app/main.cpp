@@ -9,6 +9,7 @@
 #include "hosts/host_options.h"
 #include "hosts/messages.h"
 #include "hosts/program_files.h"
+#include "hosts/print_file.h"
 #include "settings/plot_settings.h"
 #include "settings/settings_writer.h"
 #include "shell/shell.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     }
     // How the hosts save the form.
     options.settingsText = settings::SettingsFileOfTheForm;
+    if (!options.printFileIn.empty()) return hosts::RunPrintFile(options.printFileIn, options.printFileOut);
     if (!options.renderPath.empty()) return app::RunBatch(options);
     if (options.headless) return hosts::RunHeadless(options, shell::Main);
 #ifdef KURVIX_HAVE_SDL

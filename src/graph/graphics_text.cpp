@@ -15,22 +15,14 @@ namespace {
 
 bool IsSingleByte(std::uint8_t c) { return c < 0x80 || (c >= 0xA1 && c <= 0xDF); }
 
-// One row of a cell: bits from the most significant (leftmost) down.
-void DrawRow(int x, int y, unsigned bits, int width, std::int16_t colour) {
-    for (int b = 0; b < width; ++b) {
-        const bool set = bits & (1u << (width - 1 - b));
-        platform::vga::PlotPixel(x + b, y, set ? colour : 0);
-    }
-}
-
 }  // namespace
 
 void DrawAnkText(std::int16_t x, std::int16_t y, std::string_view text, std::int16_t colour) {
     const std::size_t length = platform::TextLength(text.data(), text.size());
     int cx = x;
     for (std::size_t i = 0; i < length; ++i) {
-        const std::uint8_t* glyph = platform::font::AnkGlyph(static_cast<std::uint8_t>(text[i]));
-        for (int r = 0; r < 16; ++r) DrawRow(cx, y + r, glyph[r], 8, colour);
+        const auto code = static_cast<std::uint8_t>(text[i]);
+        platform::vga::DrawGlyphCell(cx, y, platform::font::AnkGlyph(code), 1, colour, code);
         cx += 8;
     }
 }
@@ -59,13 +51,14 @@ void DrawText(std::int16_t x, std::int16_t y, std::string_view array, std::int16
             continue;
         }
         std::uint8_t pattern[32] = {};
+        std::uint16_t code = 0;
         if (i + 1 < array.size()) {
-            FetchKanjiGlyph(c, static_cast<std::uint8_t>(array[i + 1]), pattern);
+            const auto trail = static_cast<std::uint8_t>(array[i + 1]);
+            FetchKanjiGlyph(c, trail, pattern);
+            code = static_cast<std::uint16_t>(c << 8 | trail);
         }
         i += 2;
-        for (int r = 0; r < 16; ++r) {
-            DrawRow(cx, y + r, static_cast<unsigned>(pattern[2 * r] << 8 | pattern[2 * r + 1]), 16, colour);
-        }
+        platform::vga::DrawGlyphCell(cx, y, pattern, 2, colour, code);
         cx += 16;
     }
 }

@@ -11,13 +11,15 @@
 
 #include "hosts/key_script.h"
 #include "hosts/messages.h"
+#include "hosts/output_file.h"
+#include "hosts/page_formats.h"
 #include "platform/mouse.h"
 
 namespace hosts {
 
 namespace {
 
-enum class Takes { Nothing, Value };
+enum class Takes { Nothing, Value, TwoValues };
 
 struct OptionInfo {
     const char* name;
@@ -37,6 +39,10 @@ constexpr OptionInfo kOptions[] = {
     {"--report", Takes::Value},
     // Saving the form.
     {"--save-settings", Takes::Value}, {"--save-encoding", Takes::Value},
+    // The window.
+    {"--scale-filter", Takes::Value},
+    // Print files to pictures.
+    {"--print-file", Takes::TwoValues},
 };
 
 const std::string kHelpOption = "--help";
@@ -187,12 +193,25 @@ bool ParseSaveEncoding(std::string_view s, bool& utf8) {
     return false;
 }
 
+// The window's options; false with a message for a bad value.
+bool ParseWindowOption(const std::string& option, const std::string& v, Options& result, std::string& error) {
+    if (option == "--scale-filter") {
+        if (v != "whole" && v != "smooth") {
+            error = Format(Tr("--scale-filter: bad value '%s' (whole or smooth)"), {Shown(v)});
+            return false;
+        }
+        result.smoothScale = v == "smooth";
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
     Options result;
     bool gotName = false, gotPrint = false, gotReport = false;
     bool gotSaveEncoding = false;
+    bool otherThanPrintFile = false;   // --print-file works alone
     bool optionsEnded = false;
     KeyScript scripts;   // every script so far, for the keystrokes in all
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -208,6 +227,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                                                  : given;
         if (optionsEnded || arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
             result.parameters.push_back(arg);
+            otherThanPrintFile = true;
             continue;
         }
         // "--name=value" is the same as "--name value".
@@ -236,10 +256,31 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             value = args[++i];
         }
+        std::string second;   // the second value of an option that takes two
+        if (info->takes == Takes::TwoValues) {
+            if (i + 1 >= args.size()) {
+                error = "option " + option + " needs two values";
+                return false;
+            }
+            second = args[++i];
+        }
+        if (option != "--print-file" && option != "--help" && option != "--version") otherThanPrintFile = true;
         const std::string v = value.value_or("");
         const auto needPath = [&]() {
             if (!v.empty()) return true;
             error = Format(Tr("option %s needs a path, not an empty text"), {option});
+            return false;
+        };
+        // "|" and a command, or a path.
+        const auto needPrinter = [&]() {
+            if (v[0] != '|' || v.find_first_not_of(" \t", 1) != std::string::npos) return true;
+            error = "option " + option + ": no print command after |";
+            return false;
+        };
+        const auto needPageFormat = [&]() {
+            std::string fault;
+            if (CheckPagePath(v, fault)) return true;
+            error = option + ": " + fault;
             return false;
         };
 
@@ -272,13 +313,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             result.keyScripts.push_back(std::move(contents));
         } else if (option == "--screenshot") {
-            if (!needPath()) return false;
+            if (!needPath() || !needPageFormat()) return false;
             result.screenshotPath = v;
         } else if (option == "--text-dump") {
             if (!needPath()) return false;
             result.textDumpPath = v;
         } else if (option == "--printer") {
-            if (!needPath()) return false;
+            if (!needPath() || !needPrinter()) return false;
             result.printerPath = v;
         } else if (option == "--clock") {
             platform::clock::DateTime t{};
@@ -319,13 +360,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         } else if (option == "--version") {
             result.version = true;
         } else if (option == "--render") {
-            if (!needPath()) return false;
+            if (!needPath() || !needPageFormat()) return false;
             result.renderPath = v;
         } else if (option == "--name") {
             result.renderName = v;
             gotName = true;
         } else if (option == "--print") {
-            if (!needPath()) return false;
+            if (!needPath() || !needPrinter()) return false;
             result.printPath = v;
             gotPrint = true;
         } else if (option == "--report") {
@@ -341,7 +382,26 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
             gotSaveEncoding = true;
+        } else if (option == "--print-file") {
+            // IN: any file of printer bytes; OUT: the pictures, .png or .pdf.
+            if (v.empty() || second.empty()) {
+                error = Tr("option --print-file needs two paths, not an empty text");
+                return false;
+            }
+            const std::string extension = ExtensionOf(second);
+            if (extension != "png" && extension != "pdf") {
+                error = Format(Tr("--print-file: %s: the pictures are written as .png or .pdf"), {ShownPath(second)});
+                return false;
+            }
+            result.printFileIn = v;
+            result.printFileOut = second;
+        } else if (!ParseWindowOption(option, v, result, error)) {
+            return false;
         }
+    }
+    if (!result.printFileIn.empty() && otherThanPrintFile) {
+        error = Tr("--print-file turns a print file into pictures: it takes no other options or parameters");
+        return false;
     }
     if (gotSaveEncoding && result.saveSettingsPath.empty()) {
         error = Tr("option --save-encoding belongs to --save-settings");
@@ -357,6 +417,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         error = Tr("--render works the program itself: it cannot be used with --keys or --keys-file");
         return false;
     }
+    const auto vector = [](const std::string& path) {
+        const std::optional<PageFormat> format = path.empty() ? std::nullopt : PageFormatOf(path);
+        return format && IsVectorFormat(*format);
+    };
+    result.vectorPages = vector(result.screenshotPath) || vector(result.renderPath) || HasVectorShots(scripts);
     options = std::move(result);
     return true;
 }
@@ -375,11 +440,16 @@ constexpr HelpRow kHostOptionHelp[] = {
     {"--keys TEXT", TrMark("a key script (may be given several times)")},
     {"--keys-file PATH", TrMark("a key script read from a UTF-8 file (a regular file,\n"
                                 "or - for standard input; at most 1 MiB)")},
-    {"--screenshot PATH", TrMark("when the run ends, write the screen as a PNG")},
+    {"--screenshot PATH", TrMark("when the run ends, write the screen: PATH ends in\n"
+                                 ".png (its pixels), .svg or .pdf (a vector page of\n"
+                                 "what was drawn, its texts as text)")},
     {"--text-dump PATH", TrMark("when the run ends, write the console's text grid")},
-    {"--printer PATH", TrMark("where the printer's bytes go (default KURVIX.PRN;\n"
-                              "a path ending in .png renders them at 180 dpi,\n"
-                              "one image per 11-inch page: PATH, PATH-2.png, ...)")},
+    {"--printer PATH", TrMark("where the printer's bytes go (default KURVIX.PRN):\n"
+                              "a file or device; a path ending in .png renders them\n"
+                              "at 180 dpi, one image per 11-inch page (PATH,\n"
+                              "PATH-2.png, ...), .pdf as one PDF of those pages;\n"
+                              "'|COMMAND' pipes them to a shell command, started\n"
+                              "at the first byte ('|lp -d QUEUE')")},
     {"--clock 'YYYY-MM-DD HH:MM'", TrMark("the date and time the program reads")},
     {"--trace PATH", TrMark("a line per beep, and how the run ended")},
     {"--mouse-buttons N|none", TrMark("buttons the mouse driver reports (default 2)")},
@@ -394,10 +464,34 @@ constexpr HelpRow kHostOptionHelp[] = {
 };
 
 constexpr HelpRow kBatchOptionHelp[] = {
-    {"--render OUT.png", TrMark("draw the settings and write the page as a PNG")},
+    {"--render OUT", TrMark("draw the settings and write the page to OUT (.png,\n"
+                            ".svg or .pdf, as --screenshot)")},
     {"--name TEXT", TrMark("the Name typed before Draw")},
-    {"--print PATH", TrMark("a HardCopy into PATH after the Draw")},
+    {"--print PATH", TrMark("a HardCopy into PATH after the Draw (as --printer)")},
     {"--report PATH", TrMark("a text report of the Draw")},
+};
+
+constexpr HelpRow kPrintFileHelp[] = {
+    {"--print-file IN OUT", TrMark("run a file of 24-pin ESC/P bytes (an old KURVIX.PRN,\n"
+                                   "another program's print file; - for standard input)\n"
+                                   "through the virtual printer into OUT.png (one image\n"
+                                   "per 11-inch page) or OUT.pdf")},
+};
+
+constexpr HelpRow kWindowOptionHelp[] = {
+    {"--scale-filter whole|smooth", TrMark("the page at the largest whole factor that fits the\n"
+                                           "window (default), or as large as fits")},
+};
+
+constexpr HelpRow kWindowKeyHelp[] = {
+    {"Alt+Enter, F11", TrMark("full screen on and off")},
+    {"Ctrl+F5", TrMark("the page as a PNG into the pictures folder's Kurvix\n"
+                       "folder ($XDG_PICTURES_DIR, else ~/Pictures)")},
+    {"Ctrl+F2", TrMark("save the form's settings (to --save-settings PATH, else\n"
+                       "a new KURVIX.FX, KURVIX-2.FX, ... in the current folder)")},
+    {"Shift+Insert, Ctrl+Shift+V, middle button",
+     TrMark("type the clipboard's text (the middle button: the\n"
+            "selection, else the clipboard)")},
 };
 
 constexpr HelpRow kSaveOptionHelp[] = {
@@ -434,8 +528,9 @@ std::string HelpRows(const HelpRow (&rows)[N]) {
 std::string HelpText() {
     std::string out =
         Tr("Usage: kurvix [HOST OPTIONS] [--] [FILE] [M]\n"
-           "       kurvix --render OUT.png [--name TEXT] [--print PATH] [--report PATH]\n"
-           "              [HOST OPTIONS] [--] [FILE]\n");
+           "       kurvix --render OUT [--name TEXT] [--print PATH] [--report PATH]\n"
+           "              [HOST OPTIONS] [--] [FILE]\n"
+           "       kurvix --print-file IN OUT\n");
     out += "\n";
     out +=
         Tr("Kurvix plots y = f(X) on an emulated 640 x 480 VGA screen.  FILE is a settings\n"
@@ -446,6 +541,15 @@ std::string HelpText() {
     out += "\n";
     out += Tr("Batch rendering:\n");
     out += HelpRows(kBatchOptionHelp);
+    out += "\n";
+    out += Tr("Print files to pictures:\n");
+    out += HelpRows(kPrintFileHelp);
+    out += "\n";
+    out += Tr("The window:\n");
+    out += HelpRows(kWindowOptionHelp);
+    out += "\n";
+    out += Tr("Window keys (the program never sees them):\n");
+    out += HelpRows(kWindowKeyHelp);
     out += "\n";
     out += Tr("Saving the form:\n");
     out += HelpRows(kSaveOptionHelp);
@@ -470,8 +574,10 @@ std::string HelpText() {
            "(headless and batch runs copy it to standard error) or the window's display was\n"
            "lost, 2 bad host options or key script; with --render 0 the curve was drawn to\n"
            "its end, 1 start-up ended on an error message, 3 the Draw stopped on its\n"
-           "message; 4, whatever else happened, when an output named on the command line or\n"
-           "by {shot}/{dump} (also the printer's) could not be written completely.\n");
+           "message; with --print-file 0 all was printed, 1 IN could not be read or\n"
+           "followed to its end; 4, whatever else happened, when an output named on the\n"
+           "command line or by {shot}/{dump} (also the printer's, or its command) could not\n"
+           "be written completely.\n");
     return out;
 }
 

@@ -22,7 +22,7 @@ using SettingsText = bool (*)(bool utf8, std::string& bytes, std::string& fault)
 struct Options {
     bool headless = false;
     std::vector<std::string> keyScripts;      // --keys TEXT / --keys-file PATH, in order (file contents)
-    std::string screenshotPath;               // --screenshot
+    std::string screenshotPath;               // --screenshot (.png, .svg or .pdf)
     std::string textDumpPath;                 // --text-dump
     std::string printerPath = "KURVIX.PRN";   // --printer
     std::optional<platform::clock::DateTime> clock;   // --clock
@@ -35,15 +35,23 @@ struct Options {
     bool help = false;
     bool version = false;
     // Batch rendering.
-    std::string renderPath;                   // --render OUT.png
+    std::string renderPath;                   // --render OUT (.png, .svg or .pdf)
     std::optional<std::string> renderName;    // --name TEXT
     std::string printPath;                    // --print PATH
     std::string reportPath;                   // --report PATH
-    std::vector<std::string> parameters;      // what remains: FILE, M, ...
+    // The window.
+    bool smoothScale = false;                 // --scale-filter smooth (whole: the default)
     // Saving the form as a settings file.
     std::string saveSettingsPath;             // --save-settings PATH
     bool saveUtf8 = false;                    // --save-encoding utf-8 (default shift-jis)
     SettingsText settingsText = nullptr;      // set by the app, not an option
+    // Print files to pictures.
+    std::string printFileIn;                  // --print-file IN OUT
+    std::string printFileOut;
+    std::vector<std::string> parameters;      // what remains: FILE, M, ...
+    // A page of the run is written as SVG or PDF (--screenshot, --render or a
+    // {shot}): the run keeps the record of what it draws.
+    bool vectorPages = false;
 };
 
 // Parses argv (without argv[0]).  On a bad option returns false with a

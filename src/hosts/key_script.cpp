@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/messages.h"
+#include "hosts/page_formats.h"
 #include "hosts/text_keystrokes.h"
 
 namespace hosts {
@@ -224,6 +225,11 @@ struct Parser {
                 error = Format(Tr("%s inside a group"), {name});
                 return false;
             }
+            std::string fault;
+            if (shot && !CheckPagePath(std::string(path), fault)) {
+                error = std::string(name) + ": " + fault;
+                return false;
+            }
             ScriptItem item;
             item.kind = shot ? ScriptItem::Kind::Shot : ScriptItem::Kind::Dump;
             item.at = static_cast<std::uint32_t>(script.paths.size());
@@ -336,6 +342,15 @@ bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error
         return false;
     }
     return true;
+}
+
+bool HasVectorShots(const KeyScript& script) {
+    for (const ScriptItem& item : script.items) {
+        if (item.kind != ScriptItem::Kind::Shot) continue;
+        const std::optional<PageFormat> format = PageFormatOf(script.Path(item));
+        if (format && IsVectorFormat(*format)) return true;
+    }
+    return false;
 }
 
 }  // namespace hosts

@@ -11,6 +11,7 @@
 //   {{     the character {    {NAME*N}  any key above, N times (N from 0)
 //   {group} .. {/group}       the keys between arrive at once
 //   {shot PATH} {dump PATH}   a screenshot / text dump when the program next waits
+//                 (a shot's PATH ends in .png, .svg or .pdf: page_formats.h)
 //
 // Names are matched without regard to case.  A "}" outside a brace is typed
 // as itself.  Line ends in a script are characters like any other and are
@@ -71,5 +72,8 @@ constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
 // keystrokes with those already in `script`) returns false with a one-line
 // message naming it; `script` is then left as it was.
 bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error);
+
+// Whether a {shot} of the script writes a vector page (SVG or PDF).
+bool HasVectorShots(const KeyScript& script);
 
 }  // namespace hosts

@@ -209,8 +209,14 @@ void OutputFile::Abandon() {
     }
 }
 
+bool OutputFile::FailBecause(std::string reason) {
+    if (error_ == 0 && reason_.empty()) reason_ = std::move(reason);
+    return Fail(EIO);
+}
+
 std::string OutputFile::Reason() const {
     if (noReader_) return Tr("no reader");
+    if (!reason_.empty()) return reason_;
     return std::strerror(error_ != 0 ? error_ : EIO);
 }
 
@@ -231,6 +237,12 @@ void ReportLostOutput(const char* what, const std::string& path, const std::stri
     outputs.lost = true;
     std::fprintf(stderr, "kurvix: %s\n",
                  Format(Tr("cannot write the %s %s: %s"), {Tr(what), ShownPath(path), reason}).c_str());
+    std::fflush(stderr);
+}
+
+void ReportLost(const std::string& message) {
+    outputs.lost = true;
+    std::fprintf(stderr, "kurvix: %s\n", message.c_str());
     std::fflush(stderr);
 }
 

@@ -49,8 +49,11 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     // The system's error of the first failure (0: none).
     int Error() const { return error_; }
-    // Why it failed, for a message: the system's reason, or "no reader".
+    // Why it failed, for a message: the system's reason, "no reader", or
+    // the reason given to FailBecause.
     std::string Reason() const;
+    // The writer of the contents failed for this reason: the output fails.
+    bool FailBecause(std::string reason);
 
 private:
     bool Fail(int error);
@@ -59,6 +62,7 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool noReader_ = false;
+    std::string reason_;       // a writer's own reason
     bool direct_ = false;      // a device or FIFO
     bool replaced_ = false;    // the temporary file has become the target
     std::string target_;       // the file the output ends in (links followed)
@@ -80,6 +84,8 @@ bool WriteOutputText(const std::string& path, const char* what, std::string_view
 
 // The message of a failed output; the run's outputs count as lost.
 void ReportLostOutput(const char* what, const std::string& path, const std::string& reason);
+// The same for a message of its own: "kurvix: " and the message.
+void ReportLost(const std::string& message);
 
 // Whether an output of the run was lost (since the last ResetLostOutputs),
 // and the exit status that says so: 4, whatever else happened.

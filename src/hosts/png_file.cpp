@@ -26,6 +26,7 @@ struct PngJob {
     const PngRows* rows;
     const png_color* palette;
     int paletteSize;
+    int dotsPerInch;
     std::uint8_t* row;   // one row of indices
 };
 
@@ -57,6 +58,10 @@ bool WritePng(const PngJob& job) {
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, job.palette, job.paletteSize);
+    if (job.dotsPerInch > 0) {
+        const auto perMetre = static_cast<png_uint_32>(job.dotsPerInch / 0.0254 + 0.5);
+        png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
+    }
     png_write_info(png, info);
     for (int y = 0; y < job.height; ++y) {
         (*job.rows)(y, job.row);
@@ -70,7 +75,7 @@ bool WritePng(const PngJob& job) {
 }  // namespace
 
 bool WriteIndexedPng(OutputFile& out, int width, int height, const PngRows& rows,
-                     const platform::vga::Rgb* palette, int paletteSize) {
+                     const platform::vga::Rgb* palette, int paletteSize, int dotsPerInch) {
     if (width <= 0 || height <= 0 || !rows || palette == nullptr || paletteSize < 1 || paletteSize > 256) {
         return false;
     }
@@ -79,7 +84,7 @@ bool WriteIndexedPng(OutputFile& out, int width, int height, const PngRows& rows
         colours[static_cast<std::size_t>(i)] = png_color{palette[i].r, palette[i].g, palette[i].b};
     }
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
-    const PngJob job{&out, width, height, &rows, colours.data(), paletteSize, row.data()};
+    const PngJob job{&out, width, height, &rows, colours.data(), paletteSize, dotsPerInch, row.data()};
     return WritePng(job);
 }
 

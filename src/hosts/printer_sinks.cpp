@@ -5,7 +5,10 @@
 
 #include "hosts/messages.h"
 #include "hosts/output_file.h"
+#include "hosts/page_formats.h"
 #include "hosts/png_file.h"
+#include "hosts/print_command.h"
+#include "hosts/printer_pdf.h"
 #include "hosts/virtual_printer.h"
 #include "platform/vga.h"
 
@@ -71,9 +74,9 @@ private:
 // The virtual printer: each page as a black-on-white PNG, written when it is
 // done and, while it is being printed on, whenever the program waits for a
 // key after bytes arrived.
-class PngSink : public platform::printer::Sink {
+class PngSink : public VirtualPrinterSink {
 public:
-    explicit PngSink(std::string path) : path_(std::move(path)) {
+    PngSink(std::string path, PrinterStopped stopped) : path_(std::move(path)), stopped_(std::move(stopped)) {
         printer_.SetPageDone([this](const VirtualPrinter& p) { WritePage(p); });
     }
     ~PngSink() override { Flush(); }
@@ -81,6 +84,10 @@ public:
     void Byte(std::uint8_t b) override {
         printer_.Receive(b);
         pending_ = true;
+        if (printer_.Stopped() && !stopReported_) {
+            stopReported_ = true;
+            if (stopped_) stopped_(printer_);
+        }
     }
 
     void Flush() override {
@@ -88,6 +95,8 @@ public:
         pending_ = false;
         if (printer_.PageBegun()) WritePage(printer_);
     }
+
+    const VirtualPrinter& Printer() const override { return printer_; }
 
 private:
     void WritePage(const VirtualPrinter& p) {
@@ -97,7 +106,11 @@ private:
         // One message for each page that cannot be written.
         const bool quiet = p.Page() == reportedPage_;
         OutputFile out;
-        if (out.Open(path) && WriteIndexedPng(out, p.Width(), p.Height(), rows, kPaper, 2) && out.Finish()) return;
+        if (out.Open(path) &&
+            WriteIndexedPng(out, p.Width(), p.Height(), rows, kPaper, 2, VirtualPrinter::kDotsPerInch) &&
+            out.Finish()) {
+            return;
+        }
         const std::string reason = out.Reason();
         out.Abandon();
         if (quiet) return;
@@ -107,8 +120,10 @@ private:
 
     std::string path_;
     VirtualPrinter printer_;
+    PrinterStopped stopped_;
     bool pending_ = false;
     int reportedPage_ = 0;
+    bool stopReported_ = false;
 };
 
 }  // namespace
@@ -119,8 +134,21 @@ std::string PrinterPagePath(const std::string& path, int page) {
     return path.substr(0, cut) + "-" + std::to_string(page) + path.substr(cut);
 }
 
+void ReportPrinterStop(const std::string& path, const VirtualPrinter& printer) {
+    ReportLost(Format(Tr("the virtual printer %s cannot follow the printer's bytes: %s; the rest is not printed"),
+                      {ShownPath(path), printer.Fault()}));
+}
+
+std::unique_ptr<VirtualPrinterSink> MakeVirtualPrinter(const std::string& path, PrinterStopped stopped) {
+    if (ExtensionOf(path) == "pdf") return MakePdfPrinter(path, std::move(stopped));
+    return std::make_unique<PngSink>(path, std::move(stopped));
+}
+
 std::unique_ptr<platform::printer::Sink> MakePrinterSink(const std::string& path) {
-    if (EndsWithPng(path)) return std::make_unique<PngSink>(path);
+    if (!path.empty() && path[0] == '|') return MakePrintCommand(path.substr(1));
+    if (EndsWithPng(path) || ExtensionOf(path) == "pdf") {
+        return MakeVirtualPrinter(path, [path](const VirtualPrinter& p) { ReportPrinterStop(path, p); });
+    }
     return std::make_unique<FileSink>(path);
 }
 

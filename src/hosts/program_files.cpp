@@ -23,6 +23,7 @@ namespace hosts {
 namespace {
 
 constexpr const char* kModuleName = "libkurvix_window.so";
+constexpr const char* kPdfModuleName = "libkurvix_pdf.so";
 constexpr const char* kCatalogue = "/ja/LC_MESSAGES/kurvix.mo";
 
 bool IsFile(const std::string& path) {
@@ -42,11 +43,14 @@ std::string ExecutableDir() {
     return slash == 0 ? "/" : dir.substr(0, slash);
 }
 
-std::vector<std::string> WindowModuleCandidates() {
+std::vector<std::string> ModuleCandidates(const char* name) {
     const std::string exe = ExecutableDir();
-    return {exe + "/" + kModuleName, exe + "/" KURVIX_MODULE_DIR_FROM_BIN "/" + kModuleName,
-            std::string(KURVIX_MODULE_DIR "/") + kModuleName};
+    return {exe + "/" + name, exe + "/" KURVIX_MODULE_DIR_FROM_BIN "/" + name,
+            std::string(KURVIX_MODULE_DIR "/") + name};
 }
+
+std::vector<std::string> WindowModuleCandidates() { return ModuleCandidates(kModuleName); }
+std::vector<std::string> PdfModuleCandidates() { return ModuleCandidates(kPdfModuleName); }
 
 std::string LocaleDir() {
     // The build tree and the installation are told apart by the catalogue

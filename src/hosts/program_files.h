@@ -1,5 +1,5 @@
-// Where the program finds its own files: the window module and the message
-// catalogues.  In the build tree they lie beside the executable; installed,
+// Where the program finds its own files: the window module, the PDF writer
+// and the message catalogues.  In the build tree they lie beside the executable; installed,
 // they are in the places fixed when the program was built, found relative to
 // the executable first (so an installation under another root, a DESTDIR or a
 // moved prefix, finds its own files) and at their absolute place last.
@@ -16,6 +16,8 @@ std::string ExecutableDir();
 
 // The paths tried for the window module, in order.
 std::vector<std::string> WindowModuleCandidates();
+// The same for the PDF writer (libkurvix_pdf.so).
+std::vector<std::string> PdfModuleCandidates();
 
 // The folder holding the message catalogues (<dir>/<lang>/LC_MESSAGES/
 // kurvix.mo): the build tree's, else the installed one.

@@ -4,13 +4,16 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <cerrno>
+#include <sys/stat.h>
 
 #include "platform/console.h"
 #include "hosts/messages.h"
 #include "hosts/output_file.h"
-#include "hosts/png_file.h"
+#include "hosts/page_formats.h"
 #include "hosts/printer_sinks.h"
 #include "platform/dos_process.h"
+#include "platform/page_record.h"
 #include "platform/printer.h"
 #include "platform/trace.h"
 #include "platform/observer.h"
@@ -27,7 +30,8 @@ SessionState session;
 }  // namespace
 
 bool WriteScreenshot(const std::string& path, const char* what) {
-    return WriteOutput(path, what, [](OutputFile& out) { return WritePagePng(out); });
+    const PageFormat format = PageFormatOf(path).value_or(PageFormat::Png);
+    return WriteOutput(path, what, [format](OutputFile& out) { return WritePage(out, format); });
 }
 
 bool WriteTextDump(const std::string& path, const char* what) {
@@ -70,13 +74,25 @@ std::string ErrorMessageLine(const std::string& message) {
 }
 
 // ---- Saving the form as a settings file.
-bool SaveSettingsFile(const Options& options, const std::string& path) {
+bool SaveSettingsFile(const Options& options, const std::string& path, std::string* reason) {
     std::string bytes, fault = Tr("the program gives no settings to save");
     if (options.settingsText == nullptr || !options.settingsText(options.saveUtf8, bytes, fault)) {
         ReportLostOutput(TrMark("settings file"), path, Format(Tr("%s; nothing written"), {fault}));
+        if (reason) *reason = fault;
         return false;
     }
-    return WriteOutputText(path, TrMark("settings file"), bytes);
+    if (WriteOutputText(path, TrMark("settings file"), bytes)) return true;
+    if (reason) *reason = Tr("the file cannot be written (see standard error)");
+    return false;
+}
+
+std::string NewSettingsFilePath() {
+    for (int n = 1; n < 10000; ++n) {
+        const std::string name = n == 1 ? "KURVIX.FX" : "KURVIX-" + std::to_string(n) + ".FX";
+        struct stat st {};
+        if (lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+    }
+    return {};
 }
 
 namespace {
@@ -97,13 +113,16 @@ void PrepareMachine(const Options& options, platform::Host* host) {
     config.host = host;
     config.printerSink = sink.get();
     platform::ResetMachine(config);
+    // Vector pages are drawn from the record of what the run drew.
+    platform::page_record::SetEnabled(options.vectorPages);
     session.printerSink = std::move(sink);
 }
 
 // The run's files, at its end.
 void WriteOutputs(const Options& options) {
-    // Whatever the printer still holds goes out before the run's files.
-    platform::printer::Flush();
+    // Whatever the printer still holds goes out before the run's files (and
+    // a print command gets the end of its input and is waited for).
+    platform::printer::Close();
     if (!options.screenshotPath.empty()) WriteScreenshot(options.screenshotPath);
     if (!options.textDumpPath.empty()) WriteTextDump(options.textDumpPath);
     if (!options.tracePath.empty()) {

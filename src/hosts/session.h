@@ -48,6 +48,12 @@ std::string ErrorMessageLine(const std::string& message);
 // written then) or the file cannot be written.  RunSession does it at the
 // end of a run with --save-settings (a failure makes the exit status 4); a
 // host may do it at any wait of the program.
-bool SaveSettingsFile(const Options& options, const std::string& path);
+// With `reason`, what went wrong is also given there (one line).
+bool SaveSettingsFile(const Options& options, const std::string& path, std::string* reason = nullptr);
+
+// A file name for saving the settings in the current folder that names no
+// file yet: KURVIX.FX, else KURVIX-2.FX, KURVIX-3.FX, ...; empty when none
+// is free.
+std::string NewSettingsFilePath();
 
 }  // namespace hosts

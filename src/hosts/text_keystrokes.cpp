@@ -89,4 +89,6 @@ std::optional<UntypableText> AppendTextKeystrokes(std::string_view utf8, Untypab
     return std::nullopt;
 }
 
+std::size_t Utf8CharacterLength(std::string_view utf8) { return utf8.empty() ? 0 : DecodeUtf8(utf8).length; }
+
 }  // namespace hosts

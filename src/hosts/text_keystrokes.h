@@ -36,4 +36,8 @@ struct UntypableText {
 std::optional<UntypableText> AppendTextKeystrokes(std::string_view utf8, Untypable untypable,
                                                   std::vector<Keystroke>& keys);
 
+// The bytes of the character that starts utf8: 0 when it does not start with
+// a well-formed UTF-8 sequence (or is empty).
+std::size_t Utf8CharacterLength(std::string_view utf8);
+
 }  // namespace hosts

@@ -1,234 +1,336 @@
 #include "hosts/virtual_printer.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "hosts/escp_commands.h"
+#include "hosts/messages.h"
 
 namespace hosts {
 
 namespace {
 
+using escp::kDot;
+using escp::kUnitsPerInch;
+
 constexpr std::uint8_t kEsc = 0x1B;
-constexpr int kPins = 24;
-constexpr int kCharacterWidth = 36;     // 1/10 inch in 1/360 inch
-constexpr int kDefaultSpacing = 60;     // 1/6 inch in 1/360 inch
+constexpr std::uint8_t kFs = 0x1C;
+constexpr long kPitch10 = kUnitsPerInch / 10;
+constexpr long kPitch12 = kUnitsPerInch / 12;
+constexpr long kPitch15 = kUnitsPerInch / 15;
+constexpr long kDefaultSpacing = kUnitsPerInch / 6;
+constexpr long kMaxX = 4L * PrinterPaper::kMaxWidth * kDot;   // the head stops here
 
-// Width of one bit-image column in 1/360 inch for the 24-pin modes that are
-// printed; 0 for the others.
-int ColumnWidth(int mode) {
-    switch (mode) {
-        case 32: return 6;   // 60 dpi
-        case 33: return 3;   // 120 dpi
-        case 38: return 4;   // 90 dpi
-        case 39: return 2;   // 180 dpi
-        case 40: return 1;   // 360 dpi
-        default: return 0;
-    }
+// The dots of the 180-dpi grid that a stretch [from, from + size) covers: those
+// whose centres lie in it, or, when it covers no centre, the one its middle
+// is on.
+void GridDots(long long from, long size, long long& first, long long& last) {
+    const auto floorDiv = [](long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    first = floorDiv(from - kDot / 2 + kDot - 1, kDot);
+    last = floorDiv(from + size - kDot / 2 + kDot - 1, kDot) - 1;
+    if (last < first) first = last = floorDiv(from + size / 2, kDot);
 }
 
-// Bytes per column of a bit-image mode: 8-pin, 24-pin and 48-pin modes.
-int BytesPerColumn(int mode) {
-    if (mode < 32) return 1;
-    if (mode < 64) return 3;
-    return 6;
+// Why a stream cannot be followed: the sequence ("ESC 79h", "ESC *"), the
+// byte it began at and the pattern's further words.
+std::string At(const char* pattern, const std::string& sequence, std::uint64_t at, std::string_view a = {},
+               std::string_view b = {}) {
+    return Format(Tr(pattern), {sequence, std::to_string(at), a, b});
 }
-
-// Fixed parameter bytes after ESC and the command byte.
-int ParameterCount(std::uint8_t command) {
-    switch (command) {
-        case ' ': case '!': case '%': case '+': case '-': case '/': case '3': case 'A':
-        case 'C': case 'I': case 'J': case 'N': case 'Q': case 'R': case 'S': case 'U':
-        case 'W': case 'a': case 'b': case 'h': case 'i': case 'j': case 'k': case 'l':
-        case 'p': case 'q': case 'r': case 's': case 't': case 'w': case 'x': case 0x19:
-            return 1;
-        case '$': case '\\': case '?': case 'K': case 'L': case 'Y': case 'Z': case 'c':
-        case 'e': case 'f':
-            return 2;
-        case '*': case '^': case '(': case ':': case 'X': case '&':
-            return 3;
-        case '.':
-            return 6;
-        default:
-            return 0;
-    }
+std::string Hex(std::uint8_t b) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02Xh", b);
+    return text;
 }
 
 }  // namespace
+
+void VirtualPrinter::SetPageDone(PageDone done) {
+    pageDone_ = std::move(done);
+    if (!pageDone_) return paper_.SetPageDone(nullptr);
+    paper_.SetPageDone([this](const PrinterPaper&) { pageDone_(*this); });
+}
 
 void VirtualPrinter::Receive(std::string_view bytes) {
     for (char c : bytes) Receive(static_cast<std::uint8_t>(c));
 }
 
 void VirtualPrinter::Receive(std::uint8_t b) {
+    const std::uint64_t at = offset_++;
     switch (state_) {
-        case State::Text:
-            if (b == kEsc) {
-                state_ = State::Escape;
-            } else if (b == 0x0D) {
-                x_ = 0;
-            } else if (b == 0x0A) {
-                x_ = 0;
-                Feed(lineSpacing_);
-            } else if ((b >= 0x20 && b < 0x7F) || b >= 0x80) {
-                MoveHead(x_ + kCharacterWidth);
+    case State::Text:
+        if (b == kEsc || b == kFs) {
+            sequenceStart_ = at;
+            state_ = b == kEsc ? State::Escape : State::Fs;
+        } else if (b < 0x20) {
+            Control(b);
+        } else if (b != 0x7F) {
+            if (kanjiMode_) {
+                // Two bytes a kanji: the head moves when the second arrives.
+                kanjiFirstByte_ = !kanjiFirstByte_;
+                if (!kanjiFirstByte_) MoveHead(x_ + 24 * kDot + kanjiSpacing_);
+            } else {
+                MoveHead(x_ + CharacterWidth());
             }
-            return;
-        case State::Escape:
-            Command(b);
-            return;
-        case State::Params:
-            params_[paramCount_++] = b;
-            if (paramCount_ >= paramsWanted_) Execute();
-            return;
-        case State::ImageData:
-            ImageByte(b);
-            return;
-        case State::Skip:
-            if (--skip_ <= 0) state_ = charsLeft_ > 0 ? State::UserChars : State::Text;
-            return;
-        case State::SkipList:
-            if (b == 0 || --listLeft_ <= 0) state_ = State::Text;
-            return;
-        case State::UserChars:
-            // Left space, width, right space; then three bytes per column.
-            params_[paramCount_++] = b;
-            if (paramCount_ == 3) {
-                paramCount_ = 0;
-                --charsLeft_;
-                skip_ = 3L * params_[1];
-                if (skip_ > 0) state_ = State::Skip;
-                else if (charsLeft_ <= 0) state_ = State::Text;
+        }
+        return;
+    case State::Escape: Command(b); return;
+    case State::Fs: FsCommand(b); return;
+    case State::Params:
+        params_[paramCount_++] = b;
+        if (paramCount_ >= paramsWanted_) {
+            if (fs_) ExecuteFs();
+            else Execute();
+        }
+        return;
+    case State::ImageData: ImageByte(b); return;
+    case State::RasterData: RasterByte(b); return;
+    case State::Skip:
+        if (--skip_ <= 0) state_ = charsLeft_ > 0 ? State::UserChars : State::Text;
+        return;
+    case State::SkipList:
+        if (b == 0 || --listLeft_ <= 0) {
+            state_ = State::Text;
+        } else if (keepTabs_) {
+            if (tabs_.empty() || b * CharacterWidth() > tabs_.back()) tabs_.push_back(b * CharacterWidth());
+        }
+        return;
+    case State::UserChars:
+        // Left space, width, right space; then three bytes per column.
+        params_[paramCount_++] = b;
+        if (paramCount_ == 3) {
+            paramCount_ = 0;
+            --charsLeft_;
+            skip_ = 3L * params_[1];
+            if (skip_ > 0) state_ = State::Skip;
+            else if (charsLeft_ <= 0) state_ = State::Text;
+        }
+        return;
+    case State::Stopped: return;
+    }
+}
+
+void VirtualPrinter::Control(std::uint8_t b) {
+    switch (b) {
+    case 0x0D: LineEnd(); return;
+    case 0x0A: case 0x0B:   // no vertical tabs are kept: VT feeds a line
+        Feed(lineSpacing_);
+        LineEnd();
+        return;
+    case 0x0C:
+        Feed(paper_.PageTop() * kDot + PrinterPaper::kPageLength * kDot - y_);
+        LineEnd();
+        return;
+    case 0x08: MoveHead(std::max<long long>(leftMargin_, x_ - CharacterWidth())); return;
+    case 0x09: {
+        const long from = x_ - leftMargin_;
+        long stop = -1;
+        if (tabs_.empty()) {
+            const long every = 8 * CharacterWidth();
+            stop = (from / every + 1) * every;
+        } else {
+            for (long t : tabs_) {
+                if (t > from) {
+                    stop = t;
+                    break;
+                }
             }
-            return;
-        case State::Raster:
-            RasterByte(b);
-            return;
+        }
+        if (stop >= 0) MoveHead(leftMargin_ + stop);
+        return;
+    }
+    case 0x0E: lineDoubleWide_ = true; return;
+    case 0x14: lineDoubleWide_ = false; return;
+    case 0x0F: condensed_ = true; return;
+    case 0x12: condensed_ = false; return;
+    default: return;   // NUL, BEL, DC1, DC3, CAN, ...: nothing to print
     }
 }
 
 void VirtualPrinter::Command(std::uint8_t command) {
     command_ = command;
+    fs_ = false;
     paramCount_ = 0;
     state_ = State::Text;
     switch (command) {
-        case '@':
-            x_ = 0;
-            lineSpacing_ = kDefaultSpacing;
-            return;
-        case '0': lineSpacing_ = 45; return;   // 1/8 inch
-        case '1': lineSpacing_ = 35; return;   // 7/72 inch
-        case '2': lineSpacing_ = kDefaultSpacing; return;
-        case 'B':
-            state_ = State::SkipList;           // up to 16 vertical tabs and NUL
-            listLeft_ = 17;
-            return;
-        case 'D':
-            state_ = State::SkipList;           // up to 32 horizontal tabs and NUL
-            listLeft_ = 33;
-            return;
-        default:
-            break;
+    case '@': Reset(); return;
+    case '0': lineSpacing_ = kUnitsPerInch / 8; return;
+    case '1': lineSpacing_ = kUnitsPerInch * 7 / 72; return;
+    case '2': lineSpacing_ = kDefaultSpacing; return;
+    case 'P': pitch_ = kPitch10; hmi_ = 0; return;
+    case 'M': pitch_ = kPitch12; hmi_ = 0; return;
+    case 'g': pitch_ = kPitch15; hmi_ = 0; return;
+    case 0x0E: lineDoubleWide_ = true; return;
+    case 0x0F: condensed_ = true; return;
+    case 'B':   // up to 16 vertical tabs and NUL
+        state_ = State::SkipList;
+        listLeft_ = 17;
+        keepTabs_ = false;
+        return;
+    case 'D':   // up to 32 horizontal tabs and NUL, in columns of the pitch
+        state_ = State::SkipList;
+        listLeft_ = 33;
+        keepTabs_ = true;
+        tabs_.clear();
+        return;
+    default: break;
     }
-    paramsWanted_ = ParameterCount(command);
+    paramsWanted_ = escp::EscParameters(command);
+    if (paramsWanted_ < 0) {
+        Stop(At(TrMark("%s at byte %s: no such command"), "ESC " + Hex(command), sequenceStart_));
+        return;
+    }
     if (paramsWanted_ > 0) state_ = State::Params;
+}
+
+void VirtualPrinter::FsCommand(std::uint8_t command) {
+    command_ = command;
+    fs_ = true;
+    paramCount_ = 0;
+    state_ = State::Text;
+    paramsWanted_ = escp::FsParameters(command);
+    if (paramsWanted_ < 0) {
+        Stop(At(TrMark("%s at byte %s: no such command"), "FS " + Hex(command), sequenceStart_));
+        return;
+    }
+    if (command == '&') kanjiMode_ = true;
+    if (command == '.') kanjiMode_ = kanjiFirstByte_ = false;
+    if (paramsWanted_ > 0) state_ = State::Params;
+}
+
+void VirtualPrinter::ExecuteFs() {
+    state_ = State::Text;
+    if (command_ == 'S') kanjiSpacing_ = (params_[0] + params_[1]) * kDot;
+    if (command_ == '2') {
+        skip_ = 72;   // the 24 x 24 pattern of the user kanji
+        state_ = State::Skip;
+    }
 }
 
 void VirtualPrinter::Execute() {
     state_ = State::Text;
     const std::uint8_t* p = params_;
+    const long n01 = p[0] + 256L * p[1];
     const long n12 = p[1] + 256L * p[2];
     switch (command_) {
-        case '3': lineSpacing_ = 2 * p[0]; return;
-        case 'A': lineSpacing_ = 6 * p[0]; return;
-        case '+': lineSpacing_ = p[0]; return;
-        case 'J': Feed(2 * p[0]); return;
-        case 'j': Feed(-2 * p[0]); return;
-        case '$': MoveHead(6L * (p[0] + 256L * p[1])); return;
-        case '\\': MoveHead(x_ + 2L * static_cast<std::int16_t>(p[0] | (p[1] << 8))); return;
-        case 'C':
-            // ESC C 0 n: the page length in inches.
-            if (paramCount_ == 1 && p[0] == 0) {
+    case '3': lineSpacing_ = p[0] * kDot; return;
+    case 'A': lineSpacing_ = p[0] * (kUnitsPerInch / 60); return;
+    case '+': lineSpacing_ = p[0] * (kUnitsPerInch / 360); return;
+    case 'J': Feed(p[0] * kDot); return;
+    case 'j': Feed(-p[0] * kDot); return;
+    case 'l': leftMargin_ = std::min(p[0] * CharacterWidth(), kMaxX); return;
+    case '$': MoveHead(leftMargin_ + n01 * (unit_ ? unit_ : kUnitsPerInch / 60)); return;
+    case '\\':
+        MoveHead(x_ + static_cast<std::int16_t>(p[0] | (p[1] << 8)) * (unit_ ? unit_ : kDot));
+        return;
+    case 'f':
+        if (p[0] == 0) MoveHead(x_ + p[1] * CharacterWidth());
+        else Feed(static_cast<long long>(p[1]) * lineSpacing_);
+        return;
+    case ' ': extraSpace_ = p[0] * kDot; return;
+    case 'W': doubleWide_ = p[0] == 1 || p[0] == '1'; return;
+    case 'c': hmi_ = n01 * (kUnitsPerInch / 360); return;
+    case '!':
+        pitch_ = (p[0] & 0x01) ? kPitch12 : kPitch10;
+        condensed_ = p[0] & 0x04;
+        doubleWide_ = p[0] & 0x20;
+        hmi_ = 0;
+        return;
+    case 'X':
+        if (p[0] >= 5) pitch_ = p[0] * (kUnitsPerInch / 360);
+        hmi_ = 0;
+        return;
+    case 'C':
+        // ESC C 0 n: the page length in inches (pages stay 11 inches).
+        if (paramCount_ == 1 && p[0] == 0) {
+            state_ = State::Params;
+            paramsWanted_ = 2;
+        }
+        return;
+    case 'b':
+        state_ = State::SkipList;   // a channel's vertical tabs and NUL
+        listLeft_ = 17;
+        keepTabs_ = false;
+        return;
+    case '?': {
+        const int slot = p[0] == 'K' ? 0 : p[0] == 'L' ? 1 : p[0] == 'Y' ? 2 : p[0] == 'Z' ? 3 : -1;
+        escp::BitImageMode mode{};
+        if (slot >= 0 && escp::FindBitImageMode(p[1], mode)) reassigned_[slot] = p[1];
+        return;
+    }
+    case 'K': case 'L': case 'Y': case 'Z': {
+        const int slot = command_ == 'K' ? 0 : command_ == 'L' ? 1 : command_ == 'Y' ? 2 : 3;
+        StartImage(reassigned_[slot], n01);
+        return;
+    }
+    case '*': StartImage(p[0], n12); return;
+    case '^': skip_ = 2 * n12; break;   // 9-pin columns: skipped
+    case '(':
+        if (p[0] == 'U' || p[0] == 'V' || p[0] == 'v') {
+            if ((p[0] == 'U' && (n12 == 1 || n12 == 5)) || (p[0] != 'U' && n12 == 2)) {
+                command_ = static_cast<std::uint8_t>(0x80 | p[0]);   // its data comes next
+                paramCount_ = 0;
+                paramsWanted_ = static_cast<int>(n12);
                 state_ = State::Params;
-                paramsWanted_ = 2;
+                return;
             }
-            return;
-        case 'b':
-            state_ = State::SkipList;           // a channel's vertical tabs and NUL
-            listLeft_ = 17;
-            return;
-        case 'K': case 'L': case 'Y': case 'Z':
-            skip_ = p[0] + 256L * p[1];         // 8-pin columns
-            break;
-        case '^':
-            skip_ = 2 * n12;                     // 9-pin columns
-            break;
-        case '(':
-            skip_ = n12;                         // ESC ( c nL nH and its data
-            break;
-        case '*': {
-            const int mode = p[0];
-            columnWidth_ = ColumnWidth(mode);
-            bytesPerColumn_ = BytesPerColumn(mode);
-            if (n12 == 0) return;
-            if (columnWidth_ == 0) {
-                skip_ = n12 * bytesPerColumn_;
-                break;
-            }
-            columnsLeft_ = n12;
-            columnBytes_ = 0;
-            state_ = State::ImageData;
-            return;
         }
-        case '.': {
-            // ESC . c v h m nL nH: m rows of n dots.
-            const long dots = p[4] + 256L * p[5];
-            const long bytes = p[3] * ((dots + 7) / 8);
-            if (bytes == 0) return;
-            if (p[0] == 0) {
-                skip_ = bytes;
-                break;
-            }
-            if (p[0] == 1) {
-                rasterLeft_ = bytes;
-                runLeft_ = 0;
-                repeat_ = false;
-                state_ = State::Raster;
-            }
-            return;   // another compression cannot be followed
-        }
-        case '&': {
-            // ESC & 0 n m: the characters n to m, each with its header.
-            const int count = p[2] >= p[1] ? p[2] - p[1] + 1 : 0;
-            if (count == 0) return;
-            charsLeft_ = count;
-            paramCount_ = 0;
-            state_ = State::UserChars;
-            return;
-        }
-        default:
-            return;
+        skip_ = n12;
+        break;
+    case 0x80 | 'U': case 0x80 | 'V': case 0x80 | 'v': ExecuteParenthesis(); return;
+    case '.': StartRaster(); return;
+    case '&': {
+        // ESC & 0 n m: the characters n to m, each with its header.
+        const int count = p[2] >= p[1] ? p[2] - p[1] + 1 : 0;
+        if (count == 0) return;
+        charsLeft_ = count;
+        paramCount_ = 0;
+        state_ = State::UserChars;
+        return;
+    }
+    default: return;
     }
     if (skip_ > 0) state_ = State::Skip;
 }
 
-void VirtualPrinter::RasterByte(std::uint8_t b) {
-    if (runLeft_ == 0) {
-        // A counter: n + 1 bytes as they stand, or 257 - n copies of one byte.
-        if (b < 0x80) {
-            runLeft_ = b + 1;
-            repeat_ = false;
+void VirtualPrinter::ExecuteParenthesis() {
+    const std::uint8_t* p = params_;
+    switch (command_ & 0x7F) {
+    case 'U':
+        if (paramsWanted_ == 1) {
+            unit_ = p[0] * (kUnitsPerInch / 3600);
         } else {
-            runLeft_ = 257 - b;
-            repeat_ = true;
+            // P V H mL mH: the units as fractions of 1/m inch; the horizontal one counts here.
+            const long base = p[3] + 256L * p[4];
+            if (base > 0) unit_ = std::max(1L, p[2] * kUnitsPerInch / base);
         }
         return;
+    case 'V': {
+        const long long to = paper_.PageTop() * kDot + (p[0] + 256LL * p[1]) * (unit_ ? unit_ : kUnitsPerInch / 360);
+        Feed(to - y_);
+        return;
     }
-    if (repeat_) {
-        rasterLeft_ -= runLeft_;
-        runLeft_ = 0;
-    } else {
-        --rasterLeft_;
-        --runLeft_;
+    case 'v':
+        Feed(static_cast<std::int16_t>(p[0] | (p[1] << 8)) * static_cast<long long>(unit_ ? unit_ : kUnitsPerInch / 360));
+        return;
+    default: return;
     }
-    if (runLeft_ == 0 && rasterLeft_ <= 0) state_ = State::Text;
+}
+
+void VirtualPrinter::StartImage(int mode, long columns) {
+    escp::BitImageMode found{};
+    if (!escp::FindBitImageMode(mode, found)) {
+        Stop(At(TrMark("%s at byte %s: no bit-image mode %s"), "ESC " + std::string(1, static_cast<char>(command_)),
+                sequenceStart_, std::to_string(mode)));
+        return;
+    }
+    columnWidth_ = found.columnWidth;
+    pinPitch_ = found.pinPitch;
+    bytesPerColumn_ = found.bytesPerColumn;
+    if (columns == 0) return;
+    columnsLeft_ = columns;
+    columnBytes_ = 0;
+    state_ = State::ImageData;
 }
 
 void VirtualPrinter::ImageByte(std::uint8_t b) {
@@ -240,82 +342,156 @@ void VirtualPrinter::ImageByte(std::uint8_t b) {
 }
 
 void VirtualPrinter::PrintColumn() {
-    // The column covers [x_, x_ + width) in 1/360 inch; on the 180-dpi grid
-    // that is one or more whole dots, two 360-dpi columns sharing one dot.
-    const long first = x_ / 2;
-    const long last = std::max(first, (x_ + columnWidth_) / 2 - 1);
-    const long long top = y_ / 2;
-    const bool runsOn = top + kPins > pageTop_ + kPageLength;
-    for (long x = first; x <= last && x < kMaxWidth; ++x) {
-        extent_ = std::max(extent_, static_cast<int>(x) + 1);
-        if (runsOn) nextExtent_ = std::max(nextExtent_, static_cast<int>(x) + 1);
-        for (int pin = 0; pin < kPins; ++pin)
-            if (column_[pin / 8] & (0x80u >> (pin % 8))) SetDot(static_cast<int>(x), top + pin);
+    long long first = 0, last = 0;
+    GridDots(x_, columnWidth_, first, last);
+    const int pins = 8 * bytesPerColumn_;
+    for (int pin = 0; pin < pins; ++pin) {
+        if (!(column_[pin / 8] & (0x80u >> (pin % 8)))) continue;
+        long long top = 0, bottom = 0;
+        GridDots(y_ + pin * pinPitch_, pinPitch_, top, bottom);
+        for (long long x = first; x <= last && x < PrinterPaper::kMaxWidth; ++x)
+            for (long long y = top; y <= bottom; ++y) paper_.SetDot(static_cast<int>(x), y);
     }
-    bottom_ = std::max(bottom_, top + kPins);
+    long long top = 0, bottom = 0;
+    GridDots(y_ + (pins - 1) * pinPitch_, pinPitch_, top, bottom);
+    Reach(first, last, bottom);
     MoveHead(x_ + columnWidth_);
 }
 
-void VirtualPrinter::SetDot(int x, long long y) {
-    const long long r = y - pageTop_;
-    if (x < 0 || x >= kMaxWidth || r < 0 || r >= kPageLength + kPins) return;
-    if (static_cast<long long>(rows_.size()) <= r) rows_.resize(static_cast<std::size_t>(r) + 1);
-    std::vector<std::uint8_t>& row = rows_[static_cast<std::size_t>(r)];
-    if (static_cast<int>(row.size()) <= x) row.resize(static_cast<std::size_t>(x) + 1, 0);
-    row[static_cast<std::size_t>(x)] = 1;
-}
-
-void VirtualPrinter::Feed(int units) {
-    // Back no further than the top of the current page.
-    y_ = std::max<long long>(y_ + units, 2 * pageTop_);
-    bottom_ = std::max(bottom_, y_ / 2);
-    FinishPages();
-}
-
-void VirtualPrinter::FinishPages() {
-    while (y_ / 2 >= pageTop_ + kPageLength) {
-        if (pageDone_) pageDone_(*this);
-        ++page_;
-        pageTop_ += kPageLength;
-        if (rows_.size() > static_cast<std::size_t>(kPageLength)) {
-            rows_.erase(rows_.begin(), rows_.begin() + kPageLength);
-        } else {
-            rows_.clear();
-        }
-        extent_ = nextExtent_;
-        nextExtent_ = 0;
+void VirtualPrinter::StartRaster() {
+    // ESC . c v h m nL nH: m rows of n dots, v and h their pitch in 1/3600 inch.
+    const std::uint8_t* p = params_;
+    if (p[0] > 1) {
+        Stop(At(TrMark("%s at byte %s: raster graphics compressed in mode %s (only a raster printer's "
+                       "graphics mode reads them)"),
+                "ESC .", sequenceStart_, std::to_string(p[0])));
+        return;
     }
+    rasterV_ = p[1] * (kUnitsPerInch / 3600);
+    rasterH_ = p[2] * (kUnitsPerInch / 3600);
+    rasterRows_ = p[3];
+    rasterDots_ = p[4] + 256L * p[5];
+    rasterRowBytes_ = (rasterDots_ + 7) / 8;
+    if (rasterRows_ * rasterRowBytes_ == 0) return;
+    if (rasterV_ == 0 || rasterH_ == 0 || rasterRows_ * rasterV_ > PrinterPaper::kMaxBand * kDot) {
+        Stop(At(TrMark("%s at byte %s: %s rows at a pitch of %s/3600 inch, higher than a band of the printer"),
+                "ESC .", sequenceStart_, std::to_string(rasterRows_), std::to_string(p[1])));
+        return;
+    }
+    rle_ = p[0] == 1;
+    rasterAt_ = 0;
+    runLeft_ = 0;
+    state_ = State::RasterData;
 }
 
-void VirtualPrinter::MoveHead(long units) { x_ = std::clamp<long>(units, 0, 4L * kMaxWidth); }
-
-int VirtualPrinter::Width() const { return std::max(kPageWidth, extent_); }
-
-int VirtualPrinter::Height() const {
-    return static_cast<int>(std::clamp<long long>(bottom_ - pageTop_, 1, kPageLength));
+void VirtualPrinter::RasterByte(std::uint8_t b) {
+    if (!rle_) {
+        RasterData(b);
+        return;
+    }
+    if (runLeft_ == 0) {
+        // A counter: n + 1 bytes as they stand, or 257 - n copies of one byte.
+        repeat_ = b >= 0x80;
+        runLeft_ = repeat_ ? 257 - b : b + 1;
+        return;
+    }
+    if (repeat_) {
+        while (runLeft_ > 0 && state_ == State::RasterData) {
+            --runLeft_;
+            RasterData(b);
+        }
+        runLeft_ = 0;
+        return;
+    }
+    --runLeft_;
+    RasterData(b);
 }
 
-bool VirtualPrinter::PageBegun() const { return page_ == 1 || bottom_ > pageTop_; }
-
-bool VirtualPrinter::Dot(int x, int y) const {
-    if (x < 0 || y < 0 || y >= Height() || y >= static_cast<int>(rows_.size())) return false;
-    const std::vector<std::uint8_t>& row = rows_[static_cast<std::size_t>(y)];
-    return x < static_cast<int>(row.size()) && row[static_cast<std::size_t>(x)] != 0;
+void VirtualPrinter::RasterData(std::uint8_t b) {
+    const long row = rasterAt_ / rasterRowBytes_;
+    const long byte = rasterAt_ % rasterRowBytes_;
+    long long top = 0, bottom = 0;
+    GridDots(y_ + row * rasterV_, rasterV_, top, bottom);
+    for (int bit = 0; bit < 8; ++bit) {
+        const long dot = byte * 8 + bit;
+        if (dot >= rasterDots_ || !(b & (0x80u >> bit))) continue;
+        long long first = 0, last = 0;
+        GridDots(x_ + dot * rasterH_, rasterH_, first, last);
+        for (long long x = first; x <= last && x < PrinterPaper::kMaxWidth; ++x)
+            for (long long y = top; y <= bottom; ++y) paper_.SetDot(static_cast<int>(x), y);
+    }
+    if (++rasterAt_ < rasterRows_ * rasterRowBytes_) return;
+    long long first = 0, last = 0;
+    long long firstOfLast = 0;
+    GridDots(x_, rasterH_, first, last);
+    GridDots(x_ + (rasterDots_ - 1) * rasterH_, rasterH_, firstOfLast, last);
+    GridDots(y_ + (rasterRows_ - 1) * rasterV_, rasterV_, top, bottom);
+    Reach(first, last, bottom);
+    MoveHead(x_ + rasterDots_ * rasterH_);
+    state_ = State::Text;
 }
 
-void VirtualPrinter::Row(int y, std::uint8_t* indices) const {
-    const std::size_t width = static_cast<std::size_t>(Width());
-    std::fill(indices, indices + width, 0);
-    if (y < 0 || y >= Height() || y >= static_cast<int>(rows_.size())) return;
-    const std::vector<std::uint8_t>& row = rows_[static_cast<std::size_t>(y)];
-    std::copy(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(std::min(row.size(), width)), indices);
+void VirtualPrinter::Reach(long long first, long long last, long long bottom) {
+    // Columns beyond the right edge reach nothing; the rows count all the same.
+    const int reached = first < PrinterPaper::kMaxWidth
+                            ? static_cast<int>(std::min<long long>(last, PrinterPaper::kMaxWidth - 1))
+                            : -1;
+    paper_.Reach(reached, bottom + 1);
 }
+
+void VirtualPrinter::Stop(const std::string& why) {
+    fault_ = why;
+    state_ = State::Stopped;
+}
+
+void VirtualPrinter::Feed(long long units) {
+    // Back no further than the top of the current page.
+    y_ = std::max(y_ + units, paper_.PageTop() * kDot);
+    paper_.FeedTo(y_ / kDot);
+}
+
+void VirtualPrinter::MoveHead(long long units) { x_ = static_cast<long>(std::clamp<long long>(units, 0, kMaxX)); }
+
+void VirtualPrinter::LineEnd() {
+    MoveHead(leftMargin_);
+    lineDoubleWide_ = false;
+}
+
+long VirtualPrinter::CharacterWidth() const {
+    long width = hmi_ ? hmi_ : pitch_;
+    if (condensed_ && !hmi_) width = width == kPitch10 ? kUnitsPerInch * 10 / 171 : width * 3 / 5;
+    if (doubleWide_ || lineDoubleWide_) width *= 2;
+    return width + extraSpace_;
+}
+
+void VirtualPrinter::Reset() {
+    x_ = 0;
+    lineSpacing_ = kDefaultSpacing;
+    leftMargin_ = 0;
+    pitch_ = kPitch10;
+    hmi_ = 0;
+    condensed_ = doubleWide_ = lineDoubleWide_ = false;
+    extraSpace_ = 0;
+    kanjiMode_ = kanjiFirstByte_ = false;
+    kanjiSpacing_ = 6 * kDot;
+    unit_ = 0;
+    tabs_.clear();
+    for (int i = 0; i < 4; ++i) reassigned_[i] = i;
+}
+
+int VirtualPrinter::HeadX() const { return static_cast<int>(x_ / kDot); }
+long long VirtualPrinter::HeadY() const { return y_ / kDot; }
 
 std::vector<std::uint8_t> VirtualPrinter::Image() const {
     const std::size_t width = static_cast<std::size_t>(Width());
     std::vector<std::uint8_t> image(width * static_cast<std::size_t>(Height()), 0);
     for (int y = 0; y < Height(); ++y) Row(y, image.data() + static_cast<std::size_t>(y) * width);
     return image;
+}
+
+std::string VirtualPrinter::OpenSequence() const {
+    if (state_ == State::Text || state_ == State::Stopped) return "";
+    return Format(Tr("the sequence begun at byte %s"), {std::to_string(sequenceStart_)});
 }
 
 }  // namespace hosts

@@ -1,7 +1,5 @@
 #include "platform/console.h"
 
-#include <array>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -46,33 +44,9 @@ struct ConsoleState {
 };
 ConsoleState state;
 
-// Each byte of a glyph row as eight pixel masks, the leftmost pixel first
-// (FFh where its bit is set).
-constexpr auto kRowMasks = [] {
-    std::array<std::uint64_t, 256> masks{};
-    for (int bits = 0; bits < 256; ++bits) {
-        std::array<std::uint8_t, 8> bytes{};
-        for (int i = 0; i < 8; ++i) bytes[static_cast<std::size_t>(i)] = (bits & (0x80 >> i)) ? 0xFF : 0;
-        masks[static_cast<std::size_t>(bits)] = std::bit_cast<std::uint64_t>(bytes);
-    }
-    return masks;
-}();
-
-void DrawCellPixels(int column, int row, const std::uint8_t* rows, int bytesPerRow, int colour) {
-    const int x0 = column * 8, y0 = row * 16;
-    auto& page = vga::page();
-    const std::uint64_t colours = 0x0101010101010101ull * static_cast<std::uint8_t>(colour);
-    for (int r = 0; r < 16; ++r) {
-        for (int b = 0; b < bytesPerRow; ++b) {
-            const std::uint8_t bits = rows[r * bytesPerRow + b];
-            const int x = x0 + b * 8;
-            if (x >= vga::kWidth) continue;   // the right half of a pair in the last column
-            // Eight pixels at once, in the page's order of bytes.
-            const std::uint64_t pixels = kRowMasks[bits] & colours;
-            std::memcpy(&page.pixels[y0 + r][x], &pixels, sizeof pixels);
-        }
-    }
-    vga::NoteChange();
+void DrawCellPixels(int column, int row, const std::uint8_t* rows, int bytesPerRow, int colour,
+                    std::uint16_t code) {
+    vga::DrawGlyphCell(column * 8, row * 16, rows, bytesPerRow, colour, code);
 }
 
 // Breaks up a double-byte character whose other half is overwritten.
@@ -89,7 +63,7 @@ void DetachPair(int column, int row) {
 void PutSingle(int column, int row, std::uint8_t byte, int colour) {
     DetachPair(column, row);
     state.grid[row][column] = Cell{byte, CellKind::Single};
-    DrawCellPixels(column, row, font::AnkGlyph(byte), 1, colour);
+    DrawCellPixels(column, row, font::AnkGlyph(byte), 1, colour, byte);
 }
 
 void PutDouble(int column, int row, std::uint8_t lead, std::uint8_t trail, int colour) {
@@ -98,8 +72,9 @@ void PutDouble(int column, int row, std::uint8_t lead, std::uint8_t trail, int c
     state.grid[row][column] = Cell{lead, CellKind::Lead};
     state.grid[row][column + 1] = Cell{trail, CellKind::Trail};
     std::uint8_t pattern[32] = {};
-    font::KanjiGlyph(static_cast<std::uint16_t>(lead << 8 | trail), pattern);
-    DrawCellPixels(column, row, pattern, 2, colour);
+    const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
+    font::KanjiGlyph(code, pattern);
+    DrawCellPixels(column, row, pattern, 2, colour, code);
 }
 
 void ClearCells(int row, int fromColumn, int toColumn) {
@@ -107,20 +82,14 @@ void ClearCells(int row, int fromColumn, int toColumn) {
         Cell& c = state.grid[row][fromColumn];
         if (c.kind == CellKind::Trail) state.grid[row][fromColumn - 1] = Cell{};
     }
-    auto& page = vga::page();
     for (int c = fromColumn; c < toColumn; ++c) state.grid[row][c] = Cell{};
-    for (int y = row * 16; y < row * 16 + 16; ++y)
-        std::memset(&page.pixels[y][fromColumn * 8], 0, static_cast<std::size_t>(toColumn - fromColumn) * 8);
-    vga::NoteChange();
+    vga::FillRect(fromColumn * 8, row * 16, toColumn * 8, row * 16 + 16, 0);
 }
 
 void ScrollUp() {
-    auto& page = vga::page();
-    std::memmove(&page.pixels[0][0], &page.pixels[16][0], static_cast<std::size_t>(vga::kWidth) * (vga::kHeight - 16));
+    vga::ScrollUp(16);
     std::memmove(&state.grid[0][0], &state.grid[1][0], sizeof(Cell) * kColumns * (kRows - 1));
     for (int c = 0; c < kColumns; ++c) state.grid[kRows - 1][c] = Cell{};
-    std::memset(&page.pixels[vga::kHeight - 16][0], 0, static_cast<std::size_t>(vga::kWidth) * 16);
-    vga::NoteChange();
 }
 
 void LineFeed() {

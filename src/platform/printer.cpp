@@ -38,6 +38,10 @@ void Flush() {
     }
 }
 
+void Close() {
+    if (state.sink) state.sink->Close();
+}
+
 std::uint64_t BytesSent() { return state.sent; }
 
 }  // namespace platform::printer

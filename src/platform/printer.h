@@ -16,6 +16,9 @@ public:
     virtual void Byte(std::uint8_t b) = 0;
     // The program waits for a key: a good moment to bring outputs up to date.
     virtual void Flush() {}
+    // The run is over: what the sink holds is finished (a print command's
+    // input is closed and its end awaited).  No byte follows.
+    virtual void Close() { Flush(); }
 };
 
 void Reset();
@@ -24,6 +27,7 @@ void SendByte(std::uint8_t b);
 // The bytes one after the other, as SendByte sends each.
 void Send(std::string_view bytes);
 void Flush();
+void Close();
 // Bytes sent since Reset.
 std::uint64_t BytesSent();
 

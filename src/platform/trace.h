@@ -1,5 +1,5 @@
 // The run's trace: one line per event ("beep", and last "end quit",
-// "end error" or "end keys").  Kept in memory; the host writes it out.
+// "end error", "end keys" or "end lost").  Kept in memory; the host writes it out.
 #pragma once
 
 #include <string>

@@ -32,12 +32,22 @@ void SetLinePattern(std::uint16_t pattern);           // FFFFh is solid
 // Video BIOS pixel read: 0 outside the page.
 int ReadPixel(int x, int y);
 
-// Every pixel 0 (the console's clear screen).
+// Character cells, for the console and the texts on the graphics page: 16
+// rows of `bytesPerRow` (1 or 2) pattern bytes from (x, y), most significant
+// bit leftmost, set bits in the colour and clear bits in colour 0; the pixels
+// outside the page are left out.  `code` is the character the pattern shows
+// (its Shift-JIS code, the lead byte in the high half; 0 for none): the
+// page record keeps the code, and the pattern is the font's for it (blank
+// when the font has none).
+void DrawGlyphCell(int x, int y, const std::uint8_t* rows, int bytesPerRow, int colour, std::uint16_t code);
+// The page's rows y0 to y1 - 1, columns x0 to x1 - 1 (within the page) set
+// to a colour; the whole page cleared to colour 0; the page moved up by
+// `rows`, the rows it leaves at the bottom cleared to colour 0.
+void FillRect(int x0, int y0, int x1, int y1, int colour);
 void ClearPage();
+void ScrollUp(int rows);
 
-// The page itself, for the console, the hosts and tests.  Whoever writes it
-// calls NoteChange after writing: hosts present when the count moved, and a
-// clear of a page unchanged since the last one writes nothing.
+// The page itself, for the console, the hosts and tests.
 Page& page();
 // Counts every change of the page.
 std::uint64_t ChangeCount();

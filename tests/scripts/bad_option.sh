@@ -30,6 +30,11 @@ check --clock --headless --clock '2024-02-30 10:00'
 check --mouse-buttons --headless --mouse-buttons many
 check --scale --headless --scale 0
 check --render --render o.png --keys a
+# a page is written as .png, .svg or .pdf; any other path is refused before the run
+check o.gif --render o.gif
+check 'out has no extension' --render out
+check o.jpeg --headless --screenshot o.jpeg
+check 'x.svg.txt' --headless --keys 'a{shot x.svg.txt}'
 # a missing value: the option is last
 rm -f err.txt
 "$kurvix" --headless --keys 2>err.txt >/dev/null

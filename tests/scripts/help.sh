@@ -13,7 +13,8 @@ for help in --help -h; do
     status=$?
     [ "$status" -eq 0 ] || fail "$help: exit status $status"
     for option in --headless --keys --keys-file --screenshot --text-dump --printer --clock --trace \
-                  --mouse-buttons --refuse-video-mode --scale --fullscreen --mute --version -h -V; do
+                  --mouse-buttons --refuse-video-mode --scale --fullscreen --mute --version -h -V \
+                  --render --print --print-file .svg .pdf '|COMMAND'; do
         grep -qF -- "$option" <<<"$out" || fail "$help does not mention $option"
     done
     grep -qF 'Exit status' <<<"$out" && grep -qF '4,' <<<"$out" || fail "$help: no exit status 4"

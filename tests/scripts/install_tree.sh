@@ -78,6 +78,13 @@ cd "$work" || exit 1
   || fail "the built kurvix --render: exit $?"
 cmp -s installed.png built.png || fail "the installed program renders another page than the built one"
 say "the installed kurvix --render draws examples/damped.fx"
+# The installed program finds its PDF writer in its own module folder.
+if [ -e "$(dirname "$kurvix")/libkurvix_pdf.so" ]; then
+  "$top/bin/kurvix" --render installed.pdf --clock '2026-12-19 09:05' "$top/share/doc/kurvix/examples/damped.fx" \
+    || fail "the installed kurvix --render of a PDF: exit $?"
+  head -c 5 installed.pdf | grep -q '%PDF-' || fail "the installed program's PDF is no PDF"
+  say "the installed kurvix writes a PDF with its installed PDF writer"
+fi
 
 # 3. The installed program finds its own catalogue (no build tree beside it).
 ja_locale "$work" || fail "no Japanese locale to test with"

@@ -39,14 +39,16 @@ lost() {
 
 # 1. Every output that cannot be written: status 4, one message with the
 #    path and the reason; the other outputs are written all the same.
-mkdir folder
+mkdir folder folder.png
 for opt in --screenshot --text-dump --trace; do
-    expect 4 "$opt to a missing folder" --headless --keys 'x' $opt missing/o
-    lost "$opt to a missing folder" "missing/o: No such file or directory"
-    expect 4 "$opt to a folder" --headless --keys 'x' $opt folder
-    lost "$opt to a folder" "folder: Is a directory"
+    # a page's path names its format
+    suffix=; [ "$opt" = --screenshot ] && suffix=.png
+    expect 4 "$opt to a missing folder" --headless --keys 'x' $opt missing/o$suffix
+    lost "$opt to a missing folder" "missing/o$suffix: No such file or directory"
+    expect 4 "$opt to a folder" --headless --keys 'x' $opt folder$suffix
+    lost "$opt to a folder" "folder$suffix: Is a directory"
 done
-expect 4 "a lost output beside others" --headless --screenshot missing/o --text-dump t1.txt --trace tr1.txt
+expect 4 "a lost output beside others" --headless --screenshot missing/o.png --text-dump t1.txt --trace tr1.txt
 [ -s t1.txt ] && [ "$(tail -n 1 tr1.txt)" = "end keys" ] || fail "the outputs beside a lost one were not written"
 expect 4 "--trace into /proc" --headless --trace /proc/kurvix.txt
 lost "--trace into /proc" "/proc/kurvix.txt: "
@@ -66,7 +68,7 @@ done
 expect 4 "--printer to a missing folder" --headless --printer missing/k.prn --keys "$draw$hardcopy"
 lost "--printer" "printer output missing/k.prn: No such file or directory; the printer's bytes are dropped"
 # A path with a line feed is shown on one line.
-expect 4 "a path with a line feed" --headless --screenshot $'missing/a\nkurvix: forged'
+expect 4 "a path with a line feed" --headless --screenshot $'missing/a\nkurvix: forged.png'
 [ "$(wc -l <err.txt)" -eq 1 ] || fail "a path with a line feed: $(cat err.txt)"
 grep -qF 'missing/a\nkurvix: forged' err.txt || fail "a path with a line feed: $(cat err.txt)"
 

@@ -4,159 +4,27 @@
 # text arrives as the same Shift-JIS bytes; with option M the arrow is shown
 # over the page, follows the pointer and is not part of the page; closing the
 # window ends the program at once with exit status 0 (1 at the wait after one
-# of the program's own error messages, as a key there does).
+# of the program's own error messages, as a key there does); a start-up error
+# that ends the program at once stays on the page until a key.
 #
 #   bash window_xvfb.sh <path to kurvix> <source dir>
 set -euo pipefail
 kurvix=$1
 
-for tool in Xvfb xdotool import convert compare python3; do
-  command -v "$tool" >/dev/null || { echo "window_xvfb: $tool is missing (tools/install-deps.sh)"; exit 1; }
-done
-
-# shellcheck source=../../tools/xvfb_display.sh
-source "$2/tools/xvfb_display.sh"
-
-fail() {
-  echo "window_xvfb: $*"
-  [ -s "$work/stderr" ] && { echo "--- kurvix standard error:"; cat "$work/stderr"; }
-  exit 1
-}
+name=window_xvfb
+# shellcheck source=../../tools/window_test_lib.sh
+source "$2/tools/window_test_lib.sh"
 
 start_xvfb || fail "Xvfb did not start"
 export SDL_VIDEODRIVER=x11
 xdotool getdisplaygeometry >/dev/null || fail "the display $DISPLAY does not answer"
 
-clock='2026-12-19 09:05'
-window=
-
-# Raw RGB of the window as it is shown, for telling whether it still changes.
-capture_hash() { import -window "$window" -depth 8 rgb:- 2>/dev/null | md5sum; }
-
-# Waits until the window has shown the same picture for 0.4 s: longer than a
-# beep, after which the program waits for keys again.
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-settle() {
-  local last now since deadline
-  last=$(capture_hash)
-  since=$(now_ms)
-  deadline=$((since + 20000))
-  while :; do
-    sleep 0.05
-    now=$(capture_hash)
-    if [ "$now" != "$last" ]; then
-      last=$now
-      since=$(now_ms)
-    elif [ $(( $(now_ms) - since )) -ge 400 ]; then
-      return 0
-    fi
-    kill -0 "$program_pid" 2>/dev/null || fail "kurvix ended while keys were typed"
-    [ "$(now_ms)" -lt "$deadline" ] || fail "the window did not settle"
-  done
-}
-
-# Keys typed while the program is busy wait in the window host (up to 15) and
-# arrive one at a time when it waits, as in a key script; so the script only
-# lets the window settle after a step that beeps or draws, and before a
-# capture.
-keys() { xdotool key --window "$window" --delay 30 "$@"; }
-text() { xdotool type --window "$window" --delay 30 "$1"; }
-repeat() { local n=$1 key=$2; for _ in $(seq "$n"); do printf '%s ' "$key"; done; }
-
-# The window's picture back in page pixels (the scale undone) as 8-bit RGB.
-window_page() {
-  local scale=$1 out=$2
-  import -window "$window" "$work/capture.png"
-  local size
-  size=$(convert "$work/capture.png" -format '%wx%h' info:)
-  [ "$size" = "$((640 * scale))x$((480 * scale))" ] || fail "the window shows $size at scale $scale"
-  convert "$work/capture.png" -sample 640x480 -type TrueColor -depth 8 "PNG24:$out"
-}
-
-# The headless screenshot (indexed) of a run as 8-bit RGB.
-headless_page() {
-  local out=$1
-  shift
-  rm -f "$work/headless.png"
-  "$kurvix" --headless --clock "$clock" --screenshot "$work/headless.png" "$@" || true
-  [ -s "$work/headless.png" ] || fail "the headless run $* wrote no screenshot"
-  convert "$work/headless.png" -type TrueColor -depth 8 "PNG24:$out"
-}
-
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
-# The box around the pixels that differ, as WxH+X+Y.
-differing_box() { convert "$1" "$2" -compose difference -composite -threshold 0 -format '%@' info:; }
-
 compare_with_headless() {
-  local scale=$1 script=$2 name=$3
-  window_page "$scale" "$work/$name-window.png"
-  headless_page "$work/$name-headless.png" --keys "$script"
-  local differing
-  differing=$(differing_pixels "$work/$name-window.png" "$work/$name-headless.png")
-  [ "$differing" = "0" ] || fail "$name at scale $scale: $differing pixels differ from the headless page"
-  echo "window_xvfb: $name at scale $scale: the window shows the headless page"
-}
-
-start_window() {
-  : >"$work/stderr"
-  "$kurvix" --clock "$clock" --mute --trace "$work/trace" "$@" 2>"$work/stderr" &
-  program_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^Kurvix$' | head -n1) || true
-  [ -n "$window" ] || fail "no window titled Kurvix ($*)"
-  settle
-}
-
-# Closes the window as a window manager does (WM_DELETE_WINDOW): this
-# xdotool's windowclose destroys the window instead, and windowkill cuts the
-# program's connection to the display.  The program must end at once, with
-# status 0 ("end quit") or as given.
-close_window() {
-  local what=$1 want_status=${2:-0} want_end=${3:-end quit}
-  python3 - "$window" <<'PYTHON' || fail "could not send WM_DELETE_WINDOW"
-import ctypes, sys
-from ctypes import c_int, c_long, c_ulong, c_void_p, c_char_p
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = c_void_p
-x.XOpenDisplay.argtypes = [c_char_p]
-x.XInternAtom.restype = c_ulong
-x.XInternAtom.argtypes = [c_void_p, c_char_p, c_int]
-x.XSendEvent.argtypes = [c_void_p, c_ulong, c_int, c_long, c_void_p]
-x.XFlush.argtypes = [c_void_p]
-x.XCloseDisplay.argtypes = [c_void_p]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", c_int), ("serial", c_ulong), ("send_event", c_int), ("display", c_void_p),
-                ("window", c_ulong), ("message_type", c_ulong), ("format", c_int), ("data", c_long * 5)]
-class Event(ctypes.Union):
-    _fields_ = [("xclient", ClientMessage), ("pad", c_long * 24)]
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the display")
-window = int(sys.argv[1])
-event = Event()
-event.xclient.type = 33  # ClientMessage
-event.xclient.window = window
-event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.xclient.format = 32
-event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-event.xclient.data[1] = 0  # CurrentTime
-if not x.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
-    sys.exit("XSendEvent failed")
-x.XFlush(display)
-x.XCloseDisplay(display)
-PYTHON
-  local status=
-  for _ in $(seq 100); do
-    if ! kill -0 "$program_pid" 2>/dev/null; then
-      wait "$program_pid" && status=0 || status=$?
-      break
-    fi
-    sleep 0.05
-  done
-  [ -n "$status" ] || fail "$what: kurvix did not end within 5 s of closing the window"
-  program_pid=
-  [ "$status" -eq "$want_status" ] || fail "$what: closing the window gave exit status $status, not $want_status"
-  [ "$(tail -n1 "$work/trace")" = "$want_end" ] || fail "$what: the trace does not end with '$want_end'"
-  echo "window_xvfb: $what: closing the window ended kurvix with exit status $status ($want_end)"
+  local scale=$1 script=$2 what=$3
+  window_page "$scale" "$work/$what-window.png"
+  headless_page "$work/$what-headless.png" --keys "$script"
+  same_page "$work/$what-window.png" "$work/$what-headless.png" "$what at scale $scale"
+  echo "window_xvfb: $what at scale $scale: the window shows the headless page"
 }
 
 # Drawing: a Name, a formula, Draw.
@@ -256,24 +124,48 @@ error_session() {
   close_window "at the video-mode message" 1 "end error"
 
   start_window --scale 1 --refuse-video-mode
-  # The program may be gone (and its window with it) before the key's release
-  # is sent, which xdotool reports as an error.
-  keys space 2>/dev/null || true
-  local status=
-  for _ in $(seq 100); do
-    if ! kill -0 "$program_pid" 2>/dev/null; then
-      wait "$program_pid" && status=0 || status=$?
-      break
-    fi
-    sleep 0.05
-  done
-  program_pid=
-  [ "$status" = "1" ] || fail "a key at the video-mode message: exit status ${status:-none}, not 1"
+  last_key space
+  wait_for_end "a key at the video-mode message"
+  [ "$status" = "1" ] || fail "a key at the video-mode message: exit status $status, not 1"
   echo "window_xvfb: a key at the video-mode message ended kurvix with exit status 1"
+}
+
+# A settings file that cannot be opened ends the program at once after its
+# message; the window keeps showing it, says so in its title, and ends with
+# 1 at a key (or the close button).
+startup_error_session() {
+  mkdir -p "$work/run"
+  cd "$work/run"
+  start_window --scale 1 nosuch.fx
+  headless_page "$work/nosuch-headless.png" nosuch.fx
+  window_page 1 "$work/nosuch-window.png"
+  same_page "$work/nosuch-window.png" "$work/nosuch-headless.png" "the start-up error message"
+  local title
+  title=$(x11 title "$window")
+  [ "$title" = "Kurvix — start-up error: press a key" ] || fail "the title at the start-up error is '$title'"
+  # It stays: the program has ended, the window waits.  (Nothing to wait for
+  # but time: the check is that nothing happens.)
+  sleep 1.5
+  kill -0 "$program_pid" 2>/dev/null || fail "the window closed by itself after the start-up error"
+  window_page 1 "$work/nosuch-window.png"
+  same_page "$work/nosuch-window.png" "$work/nosuch-headless.png" "the start-up error message, later"
+  keys Shift_L   # a modifier alone is no answer
+  sleep 0.3
+  kill -0 "$program_pid" 2>/dev/null || fail "Shift alone closed the window at the start-up error"
+  last_key space
+  wait_for_end "a key at the start-up error"
+  [ "$status" = "1" ] || fail "a key at the start-up error: exit status $status, not 1"
+  [ "$(tail -n1 "$work/trace")" = "end error" ] || fail "the start-up error's trace does not end with 'end error'"
+  echo "window_xvfb: the start-up error stayed on the page until a key; exit status 1 (end error)"
+
+  start_window --scale 1 nosuch.fx
+  close_window "at the start-up error" 1 "end error"
+  cd - >/dev/null
 }
 
 drawing_session 1
 drawing_session 2
 mouse_session
 error_session
+startup_error_session
 echo "window_xvfb: passed"

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -10,15 +9,23 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "hosts/key_script.h"
 #include "hosts/messages.h"
+#include "hosts/paste_text.h"
+#include "hosts/sdl/x11_errors.h"
+#include "hosts/sdl/window_actions.h"
 #include "hosts/sdl/window_keys.h"
+#include "hosts/sdl/window_picture.h"
+#include "hosts/sdl/window_sound.h"
+#include "hosts/sdl/window_view.h"
 #include "hosts/session.h"
 #include "hosts/text_keystrokes.h"
+#include "hosts/window_layout.h"
+#include "hosts/window_title.h"
+#include "platform/console.h"
+#include "platform/dos_process.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/dos_process.h"
+#include "platform/printer.h"
 #include "platform/vga.h"
 
 namespace hosts::sdl {
@@ -27,31 +34,20 @@ namespace {
 
 constexpr int kWidth = platform::vga::kWidth;
 constexpr int kHeight = platform::vga::kHeight;
-constexpr int kMaxScale = 3;
 
 // Keystrokes typed while the program does not wait for a key are kept, as
-// many as the keyboard buffer of a PC holds; further ones are lost.
+// many as the keyboard buffer of a PC holds; further ones are lost.  A paste
+// or a long text from the input method is kept whole, up to kPasteLimit.
 constexpr std::size_t kTypeAhead = 15;
 
-// The speaker: a square wave.  Audio is started for a tone and stopped again
-// once it has been silent for a while, so that an idle window has no audio
-// thread (nor a device watch) waking it.
-constexpr int kSampleRate = 48000;
-constexpr Sint16 kToneLevel = 6000;
-constexpr Uint32 kAudioKeptMs = 2000;
-
-// The arrow of the mouse cursor, hot spot at the top left: 'X' black
-// outline, '.' white fill.
-constexpr const char* kArrow[] = {
-    "X           ", "XX          ", "X.X         ", "X..X        ", "X...X       ",
-    "X....X      ", "X.....X     ", "X......X    ", "X.......X   ", "X........X  ",
-    "X.....XXXXX ", "X..X..X     ", "X.X X..X    ", "XX  X..X    ", "X    X..X   ",
-    "     X..X   ", "      XX    ",
-};
+// Whether the program is running (inside RunSession): a lost display then
+// ends the run.
+bool runInProgress = false;
+bool InsideRun() { return runInProgress; }
 
 class WindowHost : public platform::Host {
 public:
-    explicit WindowHost(const Options& options) : options_(options) {}
+    explicit WindowHost(const Options& options) : options_(options), sound_(options.mute) {}
     ~WindowHost() override { Close(); }
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
@@ -59,34 +55,52 @@ public:
     bool Open(std::string& error);
     void Close();
 
+    // After an error end: whether nobody has answered the message yet, and
+    // the wait for a key (or the close button) that does.
+    bool ErrorUnanswered() const { return !errorAnswered_ && !closed_; }
+    void HoldAfterError();
+
     void Idle() override;
-    void ToneOn(int frequency_hz) override;
-    void ToneOff() override;
+    void ToneOn(int frequency_hz) override { sound_.ToneOn(frequency_hz); }
+    void ToneOff() override { sound_.ToneOff(); }
     void Delay(int duration_ms) override;
     void MouseCursor(bool shown, int x, int y) override;
     bool ReadPointer(platform::PointerState& state) override;
 
 private:
-    int ChooseScale() const;
     bool WaitEvent(SDL_Event& e, int presentDueMs);
     void HandleEvents(const SDL_Event& first);
     void Handle(const SDL_Event& e);
+    void HandleKey(const SDL_KeyboardEvent& key);
+    void CloseButton();
+    void DoHostKey(HostKey key);
     void Queue(const Keystroke& key);
+    void QueueAll(const std::vector<Keystroke>& keys);
+    void Paste(bool selectionFirst);
+    void SaveSettings();
+    void SetComposition(std::string_view text);
+    void NotePrinting();
+    void UpdateTitle();
     void PlaceInputMethod();
+    void PointerAt(int windowX, int windowY);
     int PresentIfChanged();
     void Present();
-    void OpenAudio();
-    void CloseAudio();
-    static void AudioCallback(void* self, Uint8* stream, int length);
 
     const Options& options_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    bool videoUp_ = false;
+    WindowView view_;
+    WindowSound sound_;
+    WindowTitle title_;
 
+    WindowPicture picture_;
     std::deque<Keystroke> pending_;
-    int imeColumn_ = -1, imeRow_ = -1;   // where the input method shows what is being composed
+    SDL_Rect inputRect_{-1, -1, 0, 0};    // where the input method was told the text is
+    PagePlace inputPlace_;
+
+    std::uint64_t printedBytes_ = 0;
+    bool errorAnswered_ = false;   // a key reached the program after its error message
+    bool closed_ = false;          // the close button ended the run
+    bool holding_ = false;         // HoldAfterError waits
+    bool holdEnded_ = false;
 
     // The page is presented when it changed, at most once a frame of the
     // display.
@@ -100,216 +114,43 @@ private:
     int cursorX_ = kWidth / 2, cursorY_ = kHeight / 2;
     int pointerX_ = kWidth / 2, pointerY_ = kHeight / 2;
     Uint32 buttons_ = 0;
-
-    bool audioFailed_ = false;  // no sound to be had: no more tries
-    SDL_AudioDeviceID audio_ = 0;
-    Uint64 silentSince_ = 0;
-    std::atomic<int> toneHz_{0};
-    double phase_ = 0;          // audio thread only
 };
 
-int WindowHost::ChooseScale() const {
-    if (options_.scale > 0) return options_.scale;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    // Room for the window's title bar.
-    const int height = usable.h - 32;
-    for (int k = kMaxScale; k > 1; --k) {
-        if (kWidth * k <= usable.w && kHeight * k <= height) return k;
-    }
-    return 1;
-}
-
-// The video drivers that show a window to a person, in SDL's order.  SDL
-// would otherwise fall back to a driver that draws into memory only, and the
-// program would run where no one sees it.  Wayland needs XDG_RUNTIME_DIR (and
-// only complains without it).  Empty when there is none.
-std::string DisplayDrivers() {
-    std::string list;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-        const std::string_view name = SDL_GetVideoDriver(i);
-        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
-        if (name == "wayland" && !SDL_getenv("XDG_RUNTIME_DIR")) continue;
-        if (!list.empty()) list += ',';
-        list += name;
-    }
-    return list;
-}
+// --- opening and closing ---
 
 bool WindowHost::Open(std::string& error) {
-    // SDL_VIDEODRIVER, when set, is the user's choice.
-    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (chosen == nullptr || *chosen == 0) {
-        const std::string drivers = DisplayDrivers();
-        if (drivers.empty()) {
-            error = "no video driver for a display";
-            return false;
-        }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    }
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
-    videoUp_ = true;
-    const int scale = ChooseScale();
-    Uint32 flags = SDL_WINDOW_SHOWN;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Kurvix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
-                               kHeight * scale, flags);
-    if (!window_) {
-        error = SDL_GetError();
-        return false;
-    }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        error = SDL_GetError();
-        return false;
-    }
-    // The page in page pixels, shown at the largest whole factor the window
-    // holds (the chosen one, or what a full screen allows); mouse events
-    // arrive in page pixels.
-    SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
-    if (!texture_) {
-        error = SDL_GetError();
-        return false;
-    }
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    SDL_StartTextInput();
-    SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
-        frameMs_ = static_cast<Uint32>(1000 / mode.refresh_rate);
+    if (!view_.OpenVideo(error)) return false;
+    if (view_.OnX11()) WatchX11Errors(&InsideRun);
+    const ScaleFilter filter = options_.smoothScale ? ScaleFilter::Smooth : ScaleFilter::Whole;
+    if (!view_.OpenWindow(options_.scale, options_.fullscreen, filter, error)) return false;
+    title_.SetFile(SettingsFileName(options_));
+    UpdateTitle();
+    frameMs_ = view_.FrameMs();
     Present();
     return true;
 }
 
 void WindowHost::Close() {
-    CloseAudio();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_ = nullptr;
-    if (videoUp_) SDL_Quit();
-    videoUp_ = false;
-}
-
-// --- speaker ---
-
-void WindowHost::OpenAudio() {
-    if (audio_ != 0 || options_.mute || audioFailed_) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        audioFailed_ = true;
+    sound_.Close();
+    if (DisplayWasLost()) {
+        view_.Abandon();   // nothing more is asked of a display that is gone
         return;
     }
-    SDL_AudioSpec want{}, have{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = &WindowHost::AudioCallback;
-    want.userdata = this;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioFailed_ = true;
-        return;
-    }
-    SDL_PauseAudioDevice(audio_, 0);
-}
-
-void WindowHost::CloseAudio() {
-    if (audio_ == 0) return;
-    SDL_CloseAudioDevice(audio_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    audio_ = 0;
-}
-
-void WindowHost::AudioCallback(void* self, Uint8* stream, int length) {
-    auto* host = static_cast<WindowHost*>(self);
-    auto* out = reinterpret_cast<Sint16*>(stream);
-    const int n = length / static_cast<int>(sizeof(Sint16));
-    const int hz = host->toneHz_.load();
-    for (int i = 0; i < n; ++i) {
-        if (hz <= 0) {
-            out[i] = 0;
-            continue;
-        }
-        host->phase_ += static_cast<double>(hz) / kSampleRate;
-        if (host->phase_ >= 1.0) host->phase_ -= 1.0;
-        out[i] = host->phase_ < 0.5 ? kToneLevel : static_cast<Sint16>(-kToneLevel);
-    }
-    if (hz <= 0) host->phase_ = 0;
-}
-
-void WindowHost::ToneOn(int frequency_hz) {
-    if (frequency_hz <= 0) return;
-    OpenAudio();
-    toneHz_ = frequency_hz;
-}
-
-void WindowHost::ToneOff() {
-    toneHz_ = 0;
-    silentSince_ = SDL_GetTicks64();
-}
-
-void WindowHost::Delay(int duration_ms) {
-    // The program waits; the window keeps answering (and can be closed) in
-    // the meantime.
-    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(duration_ms > 0 ? duration_ms : 0);
-    for (;;) {
-        const int due = PresentIfChanged();
-        const Uint64 now = SDL_GetTicks64();
-        if (now >= end) break;
-        int wait = static_cast<int>(end - now);
-        if (due >= 0 && due < wait) wait = due;
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, wait) == 1) HandleEvents(e);
+    try {
+        view_.Close();
+    } catch (const DisplayLost&) {
+        view_.Abandon();
     }
 }
 
-// --- keyboard ---
+// --- waiting ---
 
-void WindowHost::Queue(const Keystroke& key) {
-    if (pending_.size() < kTypeAhead) pending_.push_back(key);
-}
-
-// Waits for the next event, at most until a deferred present is due (-1: none)
-// or the silent audio device is to be closed.
-// The input method composes at the console's cursor cell.
-void WindowHost::PlaceInputMethod() {
-    const int column = platform::console::CursorColumn();
-    const int row = platform::console::CursorRow();
-    if (column == imeColumn_ && row == imeRow_) return;
-    imeColumn_ = column;
-    imeRow_ = row;
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(column * 8), static_cast<float>(row * 16), &x0, &y0);
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(column * 8 + 8), static_cast<float>(row * 16 + 16), &x1,
-                              &y1);
-    SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-    SDL_SetTextInputRect(&rect);
-}
-
+// Waits for the next event, at most until a deferred present is due (-1:
+// none), the silent audio device is to be closed or the title changes.
 bool WindowHost::WaitEvent(SDL_Event& e, int presentDueMs) {
     int timeout = presentDueMs;
-    if (audio_ != 0 && toneHz_ == 0) {
-        const Uint64 close = silentSince_ + kAudioKeptMs;
-        const Uint64 now = SDL_GetTicks64();
-        if (now >= close) {
-            CloseAudio();
-        } else if (timeout < 0 || close - now < static_cast<Uint64>(timeout)) {
-            timeout = static_cast<int>(close - now);
-        }
+    for (const int due : {sound_.CloseWhenSilent(), title_.ChangesInMs(SDL_GetTicks64())}) {
+        if (due >= 0 && (timeout < 0 || due < timeout)) timeout = due;
     }
     if (timeout >= 0) return SDL_WaitEventTimeout(&e, timeout) == 1;
     if (SDL_WaitEvent(&e) == 1) return true;
@@ -319,10 +160,13 @@ bool WindowHost::WaitEvent(SDL_Event& e, int presentDueMs) {
 
 void WindowHost::Idle() {
     for (;;) {
+        NotePrinting();
+        UpdateTitle();
         if (!pending_.empty()) {
             if (platform::keyboard::BufferEmpty()) {
                 const Keystroke key = pending_.front();
                 pending_.pop_front();
+                if (platform::process::ErrorEndMarked()) errorAnswered_ = true;
                 platform::keyboard::Type(key);
             }
             return;
@@ -334,64 +178,223 @@ void WindowHost::Idle() {
     }
 }
 
+void WindowHost::Delay(int duration_ms) {
+    // The program waits; the window keeps answering (and can be closed) in
+    // the meantime.
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(duration_ms > 0 ? duration_ms : 0);
+    for (;;) {
+        UpdateTitle();
+        const int due = PresentIfChanged();
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= end) break;
+        int wait = static_cast<int>(end - now);
+        if (due >= 0 && due < wait) wait = due;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, wait) == 1) HandleEvents(e);
+    }
+}
+
+void WindowHost::HoldAfterError() {
+    holding_ = true;
+    title_.SetErrorEnd();
+    pending_.clear();
+    while (!holdEnded_) {
+        UpdateTitle();
+        const int due = PresentIfChanged();
+        SDL_Event e;
+        if (WaitEvent(e, due)) HandleEvents(e);
+    }
+}
+
+// --- events ---
+
 void WindowHost::HandleEvents(const SDL_Event& first) {
     Handle(first);
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
 }
 
-// The window was closed: the program ends at once.  While it waits for the key
+// The close button: the program ends at once.  While it waits for the key
 // that ends it after one of its own error messages, that is the error end.
-[[noreturn]] void EndByClosing() {
+void WindowHost::CloseButton() {
+    if (holding_) {
+        holdEnded_ = true;
+        return;
+    }
+    closed_ = true;
     platform::process::EndRun(platform::process::ErrorEndMarked() ? platform::process::EndKind::Error
                                                                   : platform::process::EndKind::Quit);
 }
 
 void WindowHost::Handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT:
-        EndByClosing();
+    case SDL_QUIT: CloseButton(); break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: EndByClosing();
+        case SDL_WINDOWEVENT_CLOSE: CloseButton(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: mustPresent_ = true; break;
         default: break;
         }
         break;
+    case SDL_TEXTEDITING: SetComposition(e.edit.text); break;
+    case SDL_TEXTEDITING_EXT:
+        SetComposition(e.editExt.text != nullptr ? e.editExt.text : "");
+        SDL_free(e.editExt.text);
+        break;
     case SDL_TEXTINPUT: {
+        SetComposition("");
+        if (holding_) break;
         std::vector<Keystroke> keys;
         AppendTextKeystrokes(e.text.text, Untypable::Skip, keys);
-        for (const Keystroke& key : keys) Queue(key);
+        // One character is a key typed; more at once come from the input
+        // method, whole.
+        if (keys.size() == 1) Queue(keys[0]);
+        else QueueAll(keys);
         break;
     }
-    case SDL_KEYDOWN: {
-        Keystroke key;
-        if (KeyKeystroke(e.key.keysym, key)) Queue(key);
-        break;
-    }
+    case SDL_KEYDOWN: HandleKey(e.key); break;
     case SDL_MOUSEMOTION:
-        pointerX_ = e.motion.x < 0 ? 0 : e.motion.x >= kWidth ? kWidth - 1 : e.motion.x;
-        pointerY_ = e.motion.y < 0 ? 0 : e.motion.y >= kHeight ? kHeight - 1 : e.motion.y;
-        buttons_ = e.motion.state;
-        if (cursorShown_ && (pointerX_ != cursorX_ || pointerY_ != cursorY_)) mustPresent_ = true;
-        cursorX_ = pointerX_;
-        cursorY_ = pointerY_;
+        PointerAt(e.motion.x, e.motion.y);
+        buttons_ = e.motion.state & ~SDL_BUTTON_MMASK;
         break;
     case SDL_MOUSEBUTTONDOWN:
-        buttons_ |= SDL_BUTTON(e.button.button);
+        if (e.button.button == SDL_BUTTON_MIDDLE) {
+            if (!holding_) Paste(true);
+        } else {
+            buttons_ |= SDL_BUTTON(e.button.button);
+        }
         break;
     case SDL_MOUSEBUTTONUP:
-        buttons_ &= ~SDL_BUTTON(e.button.button);
+        if (e.button.button != SDL_BUTTON_MIDDLE) buttons_ &= ~SDL_BUTTON(e.button.button);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
+void WindowHost::HandleKey(const SDL_KeyboardEvent& key) {
+    const HostKey host = HostKeyOf(key.keysym);
+    if (host != HostKey::None) {
+        if (key.repeat == 0) DoHostKey(host);
+        return;
+    }
+    if (holding_) {
+        // Any key but Shift, Ctrl, Alt and the like alone answers the message.
+        const SDL_Keycode k = key.keysym.sym;
+        const bool modifier = (k >= SDLK_LCTRL && k <= SDLK_RGUI) || k == SDLK_CAPSLOCK || k == SDLK_NUMLOCKCLEAR ||
+                              k == SDLK_SCROLLLOCK || k == SDLK_MODE;
+        if (!modifier) holdEnded_ = true;
+        return;
+    }
+    Keystroke keystroke;
+    if (KeyKeystroke(key.keysym, keystroke)) Queue(keystroke);
+}
+
+void WindowHost::Queue(const Keystroke& key) {
+    if (pending_.size() < kTypeAhead) pending_.push_back(key);
+}
+
+void WindowHost::QueueAll(const std::vector<Keystroke>& keys) {
+    for (const Keystroke& key : keys) {
+        if (pending_.size() >= kPasteLimit) break;
+        pending_.push_back(key);
+    }
+}
+
+void WindowHost::SetComposition(std::string_view text) {
+    if (picture_.SetComposition(text)) mustPresent_ = true;
+}
+
+// --- the window's own keys ---
+
+void WindowHost::DoHostKey(HostKey key) {
+    switch (key) {
+    case HostKey::Fullscreen:
+        view_.ToggleFullscreen();
+        mustPresent_ = true;
+        break;
+    case HostKey::Screenshot: title_.Note(SaveScreenshot(), SDL_GetTicks64()); break;
+    case HostKey::Paste:
+        if (!holding_) Paste(false);
+        break;
+    case HostKey::SaveSettings: SaveSettings(); break;
+    case HostKey::None: break;
+    }
+}
+
+// The clipboard's text typed as keys.
+void WindowHost::Paste(bool selectionFirst) {
+    const std::size_t room = pending_.size() < kPasteLimit ? kPasteLimit - pending_.size() : 0;
+    const PastedText pasted = PasteKeystrokes(ClipboardText(selectionFirst), room);
+    QueueAll(pasted.keys);
+    if (pasted.dropped > 0) {
+        sound_.Beep();
+        title_.Note(Format(Tr("characters of the paste left out: %s"), {std::to_string(pasted.dropped)}),
+                    SDL_GetTicks64());
+    }
+}
+
+// The form's settings saved: into the --save-settings PATH when one was
+// given, else into a new file of the current folder (KURVIX.FX when there is
+// none yet, else KURVIX-2.FX, KURVIX-3.FX, ...): no file is overwritten but
+// the one the user named.  The title says where it went.
+void WindowHost::SaveSettings() {
+    const std::string path =
+        options_.saveSettingsPath.empty() ? NewSettingsFilePath() : options_.saveSettingsPath;
+    if (path.empty()) {
+        title_.Note(Tr("settings not saved: no free file name in the current folder"), SDL_GetTicks64());
+        return;
+    }
+    std::string reason;
+    const std::string shown = ShownName(AbsolutePath(path), kShownPathLength);
+    if (SaveSettingsFile(options_, path, &reason)) {
+        title_.Note(Format(Tr("settings saved to %s"), {shown}), SDL_GetTicks64());
+    } else {
+        title_.Note(Format(Tr("settings not saved to %s: %s"), {shown, reason}), SDL_GetTicks64());
+    }
+}
+
+// A HardCopy sends bytes to the printer: the title says where they went.
+void WindowHost::NotePrinting() {
+    const std::uint64_t sent = platform::printer::BytesSent();
+    if (sent == printedBytes_) return;
+    printedBytes_ = sent;
+    title_.Note(Format(Tr("printed to %s"), {ShownName(AbsolutePath(options_.printerPath), kShownPathLength)}),
+                SDL_GetTicks64());
+}
+
+void WindowHost::UpdateTitle() {
+    if (platform::process::ErrorEndMarked()) title_.SetErrorEnd();
+    view_.SetTitle(title_.Text(SDL_GetTicks64()));
+}
+
+// The input method composes at the console's cursor cell, or where its
+// composition is drawn.
+void WindowHost::PlaceInputMethod() {
+    CompositionBox box{platform::console::CursorColumn() * 8, platform::console::CursorRow() * 16, 8, 16};
+    if (picture_.Composing() && picture_.Composed().width > 0) box = picture_.Composed();
+    const PagePlace place = view_.Place();
+    const SDL_Rect rect{box.x, box.y, box.width, box.height};
+    if (rect.x == inputRect_.x && rect.y == inputRect_.y && rect.w == inputRect_.w && rect.h == inputRect_.h &&
+        place.x == inputPlace_.x && place.y == inputPlace_.y && place.width == inputPlace_.width) {
+        return;
+    }
+    inputRect_ = rect;
+    inputPlace_ = place;
+    view_.PlaceTextInput(box.x, box.y, box.width, box.height);
+}
+
 // --- mouse ---
+
+void WindowHost::PointerAt(int windowX, int windowY) {
+    WindowToPage(view_.Place(), windowX, windowY, pointerX_, pointerY_);
+    if (cursorShown_ && (pointerX_ != cursorX_ || pointerY_ != cursorY_)) mustPresent_ = true;
+    cursorX_ = pointerX_;
+    cursorY_ = pointerY_;
+}
 
 void WindowHost::MouseCursor(bool shown, int x, int y) {
     if (shown != cursorShown_) {
@@ -405,11 +408,10 @@ void WindowHost::MouseCursor(bool shown, int x, int y) {
     cursorY_ = y;
     pointerX_ = x;
     pointerY_ = y;
-    if (window_ && SDL_GetMouseFocus() == window_) {
+    if (view_.Window() && SDL_GetMouseFocus() == view_.Window()) {
         // The centre of the page pixel, so that the pointer reads back as x, y.
-        int wx = 0, wy = 0;
-        SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, &wx, &wy);
-        SDL_WarpMouseInWindow(window_, wx, wy);
+        const PagePlace pixel = PageToWindow(view_.Place(), x, y, 1, 1);
+        SDL_WarpMouseInWindow(view_.Window(), pixel.x + pixel.width / 2, pixel.y + pixel.height / 2);
     }
 }
 
@@ -418,7 +420,7 @@ bool WindowHost::ReadPointer(platform::PointerState& state) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
     state.left = (buttons_ & SDL_BUTTON_LMASK) != 0;
-    state.middle = (buttons_ & SDL_BUTTON_MMASK) != 0;
+    state.middle = false;   // the middle button pastes
     state.right = (buttons_ & SDL_BUTTON_RMASK) != 0;
     state.x = pointerX_;
     state.y = pointerY_;
@@ -442,38 +444,8 @@ void WindowHost::Present() {
     presentedChange_ = platform::vga::ChangeCount();
     mustPresent_ = false;
     lastPresent_ = SDL_GetTicks64();
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    Uint32 argb[16];
-    for (int i = 0; i < 16; ++i) {
-        const platform::vga::Rgb& c = platform::vga::kPalette[i];
-        argb[i] = 0xFF000000u | static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
-    }
-    const platform::vga::Page& page = platform::vga::page();
-    for (int y = 0; y < kHeight; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
-        for (int x = 0; x < kWidth; ++x) row[x] = argb[page.pixels[y][x] & 15];
-    }
-    if (cursorShown_) {
-        // Over the page only in the window: not part of the page itself.
-        for (int r = 0; r < static_cast<int>(sizeof kArrow / sizeof kArrow[0]); ++r) {
-            const int y = cursorY_ + r;
-            if (y < 0 || y >= kHeight) continue;
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
-            for (int c = 0; kArrow[r][c]; ++c) {
-                const int x = cursorX_ + c;
-                if (x < 0 || x >= kWidth) continue;
-                if (kArrow[r][c] == 'X') row[x] = 0xFF000000u;
-                else if (kArrow[r][c] == '.') row[x] = 0xFFFFFFFFu;
-            }
-        }
-    }
-    SDL_UnlockTexture(texture_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    picture_.SetArrow(cursorShown_, cursorX_, cursorY_);
+    view_.Show(picture_.Compose(platform::console::CursorColumn(), platform::console::CursorRow()));
 }
 
 }  // namespace
@@ -481,15 +453,33 @@ void WindowHost::Present() {
 int RunWindow(const Options& options, ProgramEntry entry) {
     WindowHost window(options);
     std::string error;
-    if (!window.Open(error)) {
-        std::fprintf(
-            stderr, "kurvix: %s\n",
-            Format(Tr("no display to open a window on (%s); run with --headless to work without one"),
-                   {error})
-                .c_str());
+    try {
+        if (!window.Open(error)) {
+            std::fprintf(
+                stderr, "kurvix: %s\n",
+                Format(Tr("no display to open a window on (%s); run with --headless to work without one"),
+                       {error})
+                    .c_str());
+            return 1;
+        }
+    } catch (const DisplayLost&) {
+        std::fprintf(stderr, "kurvix: %s\n", Tr("the display went away while the window opened"));
         return 1;
     }
-    return RunSession(options, window, entry).status;
+    runInProgress = true;
+    const platform::RunResult result = RunSession(options, window, entry);
+    runInProgress = false;
+    if (result.kind == platform::process::EndKind::Lost) {
+        std::fprintf(stderr, "kurvix: %s\n", Tr("the window's display went away; the program ended there"));
+        return result.status;
+    }
+    if (result.kind == platform::process::EndKind::Error && window.ErrorUnanswered()) {
+        try {
+            window.HoldAfterError();
+        } catch (const DisplayLost&) {
+        }
+    }
+    return result.status;
 }
 
 }  // namespace hosts::sdl

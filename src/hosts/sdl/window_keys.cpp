@@ -82,4 +82,21 @@ bool KeyKeystroke(const SDL_Keysym& sym, Keystroke& out) {
     return false;
 }
 
+HostKey HostKeyOf(const SDL_Keysym& sym) {
+    const bool shift = (sym.mod & KMOD_SHIFT) != 0;
+    const bool ctrl = (sym.mod & KMOD_CTRL) != 0;
+    const bool alt = (sym.mod & KMOD_ALT) != 0;
+    const bool none = !shift && !ctrl && !alt;
+    switch (sym.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return alt && !ctrl && !shift ? HostKey::Fullscreen : HostKey::None;
+    case SDLK_F11: return none ? HostKey::Fullscreen : HostKey::None;
+    case SDLK_F5: return ctrl && !alt && !shift ? HostKey::Screenshot : HostKey::None;
+    case SDLK_F2: return ctrl && !alt && !shift ? HostKey::SaveSettings : HostKey::None;
+    case SDLK_INSERT: return shift && !ctrl && !alt ? HostKey::Paste : HostKey::None;
+    case SDLK_v: return ctrl && shift && !alt ? HostKey::Paste : HostKey::None;
+    default: return HostKey::None;
+    }
+}
+
 }  // namespace hosts::sdl

@@ -16,4 +16,15 @@ using platform::keyboard::Keystroke;
 // The keystroke of a pressed key; false for a key that gives none here.
 bool KeyKeystroke(const SDL_Keysym& sym, Keystroke& out);
 
+// The window's own keys, which the program never sees: chosen where a PC
+// program under DOS does not look.
+enum class HostKey {
+    None,
+    Fullscreen,     // Alt+Enter, F11: full screen on and off
+    Screenshot,     // Ctrl+F5: the page as a PNG into the pictures folder
+    Paste,          // Shift+Insert, Ctrl+Shift+V: the clipboard typed
+    SaveSettings,   // Ctrl+F2: the form's settings into a file
+};
+HostKey HostKeyOf(const SDL_Keysym& sym);
+
 }  // namespace hosts::sdl
