@@ -57,7 +57,7 @@ web-run: web
 
 bench: deps-bench
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKURVIX_BENCH=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target kurvix_bench kurvix
+	@cmake --build build-bench -j $(JOBS) --target kurvix_bench kurvix png_floor hello_world
 	@tools/bench.sh build-bench
 
 fuzz: deps-fuzz
@@ -86,7 +86,7 @@ uninstall:
 # tests, CPack's DEB generator, then lintian (which fails on an error).
 package: deps-package
 	@cmake -S . -B $(PKGDIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DBUILD_TESTING=OFF -DKURVIX_BENCH=OFF \
+	  -DBUILD_TESTING=OFF -DKURVIX_BENCH=OFF -DKURVIX_STATIC_PNG=OFF \
 	  -DCMAKE_CXX_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)" \
 	  -DCMAKE_MODULE_LINKER_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)" >/dev/null

@@ -1,10 +1,14 @@
 // The error function: its table, announced once, and its values.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "calc/erf.h"
+#include "calc/erf_table.h"
 #include "calc/expression.h"
 #include "expression_support.h"
 #include "platform/console.h"
@@ -65,6 +69,25 @@ TEST_F(ErfTest, ErrorFunctionValues) {
     // Entries up to 3.75 and beyond agree with erf.
     for (int i = 0; i <= 2000; i += 50)
         EXPECT_NEAR(calc::ErfTableEntry(i), std::erf(i / 400.0), 2e-11) << i;
+}
+
+// The entries compiled in are those the program computes cut toward zero,
+// to the last bit.
+TEST_F(ErfTest, TheTableIsTheOneComputedCutTowardZero) {
+    static double computed[calc::kErfEntries];
+    std::fesetround(FE_TOWARDZERO);
+    calc::ComputeErfTable(computed);
+    std::fesetround(FE_TONEAREST);
+    calc::ErrorFunction(1);
+    for (int i = 0; i < calc::kErfEntries; ++i) {
+        std::uint64_t a, b;
+        const double entry = calc::ErfTableEntry(i);
+        std::memcpy(&a, &entry, sizeof a);
+        std::memcpy(&b, &computed[i], sizeof b);
+        ASSERT_EQ(a, b) << "entry " << i;
+    }
+    // The last entry, cut toward zero (to nearest: 0.99999999999677103).
+    EXPECT_EQ(calc::ErfTableEntry(2000), 0.99999999999665667);
 }
 
 TEST_F(ErfTest, ErrorFunctionOfANegativeArgument) {

@@ -70,6 +70,7 @@ TEST(HeadlessPng, PageRoundTrip) {
     for (int y = 0; y < platform::vga::kHeight; ++y) {
         for (int x = 0; x < platform::vga::kWidth; ++x) pixels[y][x] = static_cast<std::uint8_t>((x / 3 + y * 7) % 16);
     }
+    platform::vga::NoteChange();
     const std::string path = TempPath("page.png");
     ASSERT_TRUE(hosts::WriteScreenshot(path));
     PngImage image;

@@ -24,6 +24,36 @@ TEST_F(VgaTest, ModeEighteenOrRefused) {
     EXPECT_FALSE(vga::SetVideoMode(18));
 }
 
+// Every clear leaves the page clear and moves the change count, whatever was
+// drawn since the one before: pixels, a direct write noted, nothing at all.
+TEST_F(VgaTest, EveryClearClearsWhatWasDrawnSinceTheLast) {
+    struct Case {
+        const char* name;
+        void (*draw)();
+        void (*clear)();
+    };
+    const Case cases[] = {
+        {"a pixel, reset", [] { vga::PlotPixel(3, 4, 9); }, vga::Reset},
+        {"a line, the video mode", [] { vga::DrawLine(0, 0, 639, 479, 2); }, [] { vga::SetVideoMode(18); }},
+        {"a direct write, the clear screen",
+         [] {
+             vga::page().pixels[100][200] = 12;
+             vga::NoteChange();
+         },
+         vga::ClearPage},
+        {"nothing, reset", [] {}, vga::Reset},
+        {"nothing, the clear screen", [] {}, vga::ClearPage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.draw();
+        const std::uint64_t before = vga::ChangeCount();
+        c.clear();
+        EXPECT_GT(vga::ChangeCount(), before);
+        EXPECT_EQ(Count(0), vga::kWidth * vga::kHeight);
+    }
+}
+
 TEST_F(VgaTest, PixelsAreClippedAndReadZeroOutside) {
     vga::PlotPixel(-1, 0, 5);
     vga::PlotPixel(640, 0, 5);

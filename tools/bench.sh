@@ -1,62 +1,87 @@
 #!/usr/bin/env bash
-# Runs every benchmark of the project and prints one table: the Google
-# Benchmark programs, then whole command-line runs side by side with gnuplot
-# (when gnuplot is installed), then the window's start-up and idle time under
-# Xvfb (when the build has the window).
+# Runs every benchmark of the project and prints one table of the figures
+# beside their floors and peers (tools/bench_table.py), then the Google
+# Benchmark programs' own list and the bounded runs.
+#
+# The whole-process figures come from interleaved rounds (tools/bench_runs.py:
+# each round runs every command once, medians of RUNS rounds): Kurvix
+# rendering examples/damped.fx, the libpng-defaults floor writing the same
+# page (bench/floors/png_floor.c), gnuplot plotting the same function (when
+# gnuplot is installed), a C++ hello world, and two headless runs.  The
+# window's resident memory and first frame come from tools/window_bench.sh
+# when it is there (it prints "RSS_KB FIRST_FRAME_MS").
 set -euo pipefail
 dir=${1:-build-bench}
 runs=${RUNS:-20}
-csv=$(mktemp)
-trap 'rm -f "$csv"; rm -rf "$work"' EXIT
-work=$(mktemp -d)
+root=$(cd "$(dirname "$0")/.." && pwd)
+# The outputs go to memory (/dev/shm) when it can be had: the floor writes
+# its file without syncing it, while Kurvix puts every output on disk before
+# it replaces the target (src/hosts/output_file.h); on a disk those syncs are
+# about a millisecond of the run, shown in a row of their own.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+disk=$(mktemp -d)
+trap 'rm -rf "$work" "$disk"' EXIT
 
-"$dir/kurvix_bench" --benchmark_color=false --benchmark_min_time=0.2 2>/dev/null >"$csv"
+"$dir/kurvix_bench" --benchmark_color=false --benchmark_min_time=0.2 \
+    --benchmark_out="$work/bench.json" --benchmark_out_format=json 2>/dev/null >"$work/bench.txt"
 
+# The page the floor writes: the one Kurvix renders, as palette and indices.
+example=$root/examples/damped.fx
+"$dir/kurvix" --render "$work/page.png" "$example"
+"$dir/png_floor" --extract "$work/page.png" "$work/page.raw"
+keys='{Enter}test{Enter}{Up}{Enter}{Del*20}2*Sin(x)*Cos(x)^2{Enter}{Down*19}{Enter}'
+commands=(
+  "render=$dir/kurvix --render $work/k.png $example"
+  "renderdisk=$dir/kurvix --render $disk/k.png $example"
+  "floor=$dir/png_floor $work/page.raw $work/f.png"
+  "hello=$dir/hello_world"
+  "start=$dir/kurvix --headless --printer $work/k.prn"
+  "draw=$dir/kurvix --headless --clock '2026-12-19 09:05' --keys '$keys' --screenshot $work/d.png --printer $work/d.prn"
+)
+ratios=(--ratio render/floor)
+if command -v gnuplot >/dev/null; then
+  commands+=("gnuplot=gnuplot -e \"set terminal png size 640,480; set output '$work/g.png'; \
+set xrange [0:20]; set yrange [-1.2:1.2]; set samples 361; A = 1; T = 5; W = 2 * pi / 4; \
+plot A * exp(-x / T) * cos(W * x)\"")
+  ratios+=(--ratio render/gnuplot)
+fi
+python3 "$root/tools/bench_runs.py" --runs "$runs" "${ratios[@]}" "${commands[@]}" >"$work/runs.txt"
+# The window under Xvfb (when the build has one): the first frame after exec
+# and the memory it holds, medians of ten starts (tools/window_bench.sh prints
+# "first_frame_ms F rss_kb R hwm_kb H runs N").
+window=()
+if [ -e "$dir/libkurvix_window.so" ] && command -v Xvfb >/dev/null; then
+  if figures=$("$root/tools/window_bench.sh" "$dir/kurvix" 10 2>/dev/null | tail -n1); then
+    set -- $figures
+    echo "$4 $2" >"$work/window.txt" && window=("$work/window.txt")
+  fi
+fi
+
+echo "Kurvix beside its floors and peers ($(date +%F), $runs interleaved rounds, medians):"
+echo
+python3 "$root/tools/bench_table.py" "$work/bench.json" "$work/runs.txt" "${window[@]}"
+[ -n "$(command -v gnuplot)" ] || echo "(gnuplot not installed: apt-get install gnuplot-nox for the side-by-side run)"
+
+echo
 printf '%-58s %14s  %s\n' "benchmark" "time" "counters"
 printf '%-58s %14s  %s\n' "---------" "----" "--------"
 awk '$1 ~ /^BM_/ {
     extra = ""; for (i = 7; i <= NF; ++i) extra = extra " " $i;
     printf "%-58s %10s %-3s %s\n", $1, $2, $3, extra
-}' "$csv"
-
-# Whole runs from the command line: start-up, typed Name and formula, Draw,
-# the PNG of the page.
-keys='{Enter}test{Enter}{Up}{Enter}{Del*20}2*Sin(x)*Cos(x)^2{Enter}{Down*19}{Enter}'
-time_runs() {   # command... ; prints milliseconds per run
-    local start end
-    start=$(date +%s%N)
-    for ((i = 0; i < runs; i++)); do "$@" >/dev/null 2>&1; done
-    end=$(date +%s%N)
-    awk -v s="$start" -v e="$end" -v n="$runs" 'BEGIN { printf "%.2f", (e - s) / n / 1e6 }'
-}
-start_ms=$(time_runs "$dir/kurvix" --headless --printer "$work/k.prn")
-printf '%-58s %10s ms\n' "kurvix --headless start and end, no keys (whole process)" "$start_ms"
-kurvix_ms=$(time_runs "$dir/kurvix" --headless --clock '2026-12-19 09:05' --keys "$keys" \
-    --screenshot "$work/k.png" --printer "$work/k.prn")
-printf '%-58s %10s ms\n' "kurvix --headless Draw to PNG (whole process)" "$kurvix_ms"
-if command -v gnuplot >/dev/null; then
-    gnuplot_ms=$(time_runs gnuplot -e "set terminal png size 640,480; set output '$work/g.png'; \
-        set xrange [0:2.8]; set yrange [-2:4]; set samples 361; plot 2*sin(x)*cos(x)**2")
-    printf '%-58s %10s ms\n' "gnuplot 640x480 PNG of the same function (whole process)" "$gnuplot_ms"
-    awk -v k="$kurvix_ms" -v g="$gnuplot_ms" 'BEGIN { printf "%-58s %10.2f\n", "kurvix / gnuplot", k / g }'
-else
-    echo "(gnuplot not installed: apt-get install gnuplot-nox for the side-by-side run)"
-fi
-# Vector pages: the same run written as SVG and PDF (the page record is kept
-# only for them).
-for ext in svg pdf; do
-    ms=$(time_runs "$dir/kurvix" --headless --clock '2026-12-19 09:05' --keys "$keys" \
-        --screenshot "$work/k.$ext" --printer "$work/k.prn")
-    printf '%-58s %10s ms\n' "kurvix --headless Draw to ${ext^^} (whole process)" "$ms"
+}' "$work/bench.txt"
+start=$(date +%s%N)
+for f in "$root"/examples/*.fx; do
+    "$dir/kurvix" --render "$work/$(basename "$f" .fx).png" "$f" >/dev/null 2>&1 || true
 done
-if [ -d "$dir/../examples" ] || [ -d examples ]; then
-    start=$(date +%s%N)
-    for f in examples/*.fx; do
-        "$dir/kurvix" --render "$work/$(basename "$f" .fx).png" "$f" >/dev/null 2>&1 || true
-    done
-    end=$(date +%s%N)
-    awk -v s="$start" -v e="$end" 'BEGIN { printf "%-58s %10.2f ms\n", "--render of every file in examples/ (all together)", (e - s) / 1e6 }'
-fi
+end=$(date +%s%N)
+awk -v s="$start" -v e="$end" 'BEGIN { printf "%-58s %10.2f ms\n", "--render of every file in examples/ (all together)", (e - s) / 1e6 }'
+# Vector pages: the same Draw written as SVG and PDF (the page record is kept
+# only for them), each the median of RUNS runs.
+for ext in svg pdf; do
+    python3 "$root/tools/bench_runs.py" --runs "$runs" \
+        "draw$ext=$dir/kurvix --headless --clock '2026-12-19 09:05' --keys '$keys' --screenshot $work/k.$ext --printer $work/k.prn" |
+        awk -v x="${ext^^}" '$1 == "run" { printf "%-58s %10.2f ms\n", "kurvix --headless Draw to " x " (whole process)", $3 }'
+done
 
 # Bounded runs: refused scripts end at once, prints run in flat memory, the
 # virtual printer renders page by page.  Peak memory is the maximum resident
@@ -97,18 +122,8 @@ for n in 30 200; do
     extra='' timed "$n HardCopies into x.png" "$dir/kurvix" --headless --clock "$clock" --printer "$work/x.png" --keys "$keys"
     echo "    $(ls "$work"/x*.png | wc -l) page images"
 done
-# The window under Xvfb (when the build has one): the first frame after the
-# program starts and the memory it holds (goals: 60 ms, 25 MB), and the
-# processor time of an idle window (goal: under 1 % of a core).
+# The processor time of an idle window (goal: under 1 % of a core).
 if [ -e "$dir/libkurvix_window.so" ] && command -v Xvfb >/dev/null; then
-    root=$(cd "$(dirname "$0")/.." && pwd)
-    if figures=$("$root/tools/window_bench.sh" "$dir/kurvix" 10 2>/dev/null | tail -n1); then
-        set -- $figures
-        printf '%-58s %10s ms  (goal: 60)\n' "window: first frame after start (median of $8)" "$2"
-        awk -v kb="$4" 'BEGIN { printf "%-58s %10.1f MB  (goal: 25)\n", "window: resident memory after start-up", kb / 1024 }'
-    else
-        echo "(window start-up not measured: tools/window_bench.sh failed)"
-    fi
     idle=$("$root/tools/idle_cpu.sh" "$dir/kurvix" --mute 2>/dev/null | tail -n1 |
         sed -n 's/.*= \([0-9.]*\) % of one core.*/\1/p' || true)
     if [ -n "$idle" ]; then

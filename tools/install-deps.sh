@@ -6,7 +6,7 @@
 #
 #   build    `make`, `make run`, `make install`, `make docs`: the program
 #   test     `make test`: the build's packages and the test tools
-#   bench    `make bench`: the build's and Google Benchmark
+#   bench    `make bench`: the build's, Google Benchmark and the peers (gnuplot, muparser)
 #   fuzz     `make fuzz`: the build's and clang with its libFuzzer runtime
 #   package  `make package`: the build's, dpkg's tools and lintian
 #   chroot   tools/chroot_check.sh: debootstrap, for the clean-machine check
@@ -63,6 +63,7 @@ declare -A why=(
   [cups-client]="lp and lpstat for the printing test"
   [cups-bsd]="lpr for the printing test"
   [time]="/usr/bin/time measures the peak memory of the bounded runs"
+  [libmuparser-dev]="muparser, the evaluator's peer in make bench"
   [emscripten]="builds the program to WebAssembly for the web page"
   [chromium]="the browser that the web page's tests load the page in"
   [chromium-driver]="WebDriver for chromium: the web page's tests type into the page"
@@ -76,7 +77,7 @@ declare -A groups=(
   [test]="${build[*]} libgtest-dev libmpfr-dev xvfb xdotool imagemagick python3 locales desktop-file-utils
           shared-mime-info man-db groff-base dbus-daemon dbus-bin x11-utils evilwm xclip fcitx5 fcitx5-mozc procps
           poppler-utils gnuplot-nox cups-daemon cups-client cups-bsd ${web[*]}"
-  [bench]="${build[*]} libbenchmark-dev time xvfb dbus-daemon libxdamage1"
+  [bench]="${build[*]} libbenchmark-dev time python3 gnuplot-nox libmuparser-dev xvfb dbus-daemon libxdamage1"
   [fuzz]="${build[*]} clang libclang-rt-14-dev"
   [package]="${build[*]} dpkg-dev file lintian"
   [chroot]="debootstrap"

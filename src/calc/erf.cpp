@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
+#include "calc/erf_table.h"
 #include "calc/expression.h"
 #include "form/screen_control.h"
 #include "platform/console.h"
@@ -15,50 +17,27 @@ namespace {
 
 using platform::Sj;
 
-constexpr int kErfEntries = 2001;
-
 struct State {
     double erfTable[kErfEntries] = {};
     bool erfBuilt = false;
 };
 State state;
 
-double ErfIntegrand(double t) { return std::exp(-t * t); }
-
-double Simpson(double lo, double hi, int n) {
-    double h = (hi - lo) / n;
-    double sum = 0;
-    double x = lo;
-    for (int k = 0; k < n / 2; ++k) {
-        sum += (ErfIntegrand(x) + 4 * ErfIntegrand(x + h) + ErfIntegrand(x + 2 * h)) * h / 3;
-        x += 2 * h;
-    }
-    return sum;
-}
-
 void WriteAt(std::uint16_t column, std::uint16_t row, std::string_view s) {
     form::GotoXY(column, row);
     platform::console::WriteString(s);
 }
 
+// The table, announced with its bar as it was while its entries were
+// computed one by one; they come from the build (calc/erf_table.h).
 void BuildErfTable() {
     form::GotoXY(35, 12);
     form::Beep();
     platform::console::WriteString(Sj("Error Function 計算中"));
     WriteAt(35, 13, Sj("   DX2/66 で約 1.5sec"));
     WriteAt(35, 14, "====================");
-    double* e = state.erfTable;
-    e[0] = 0;
-    int n = 40;
-    const double s = std::sqrt(kPai);
-    for (int i = 1; i < kErfEntries; ++i) {
-        if (i > 1000) n = 20;
-        if (i > 1500) n = 14;   // an even count: Simpson covers the whole step
-        double lo = (i - 1) / 400.0, hi = i / 400.0;
-        double v = e[i - 1] / (2 / s);
-        e[i] = (v + Simpson(lo, hi, n)) * 2 / s;
-        if (i % 100 == 0) WriteAt(static_cast<std::uint16_t>(55 - i / 100), 14, " ");
-    }
+    std::memcpy(state.erfTable, kErfTable, sizeof state.erfTable);
+    for (int i = 100; i < kErfEntries; i += 100) WriteAt(static_cast<std::uint16_t>(55 - i / 100), 14, " ");
     form::Beep();
     WriteAt(35, 12, "                     ");
     WriteAt(35, 13, "                     ");

@@ -1,7 +1,8 @@
-// The error function, from a table of erf(i / 400) for i = 0 .. 2000 built by
-// Simpson's rule on its first use.
+// The error function, from a table of erf(i / 400) for i = 0 .. 2000 (its
+// entries computed by Simpson's rule at build time, calc/erf_table.h), taken
+// up on its first use.
 //
-// Building the table is announced at rows 12 to 14 from column 35 with a beep
+// Taking up the table is announced as its building always was at rows 12 to 14 from column 35 with a beep
 // before and after, a bar on row 14 shrinking as it goes; the two text rows
 // are blanked at the end.  A negative argument gives 0 with a beep and its
 // complaint written where the cursor stands; from 5 on the value is

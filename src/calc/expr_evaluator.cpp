@@ -1,13 +1,13 @@
 #include "calc/expr_evaluator.h"
+#include "calc/expr_testing.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 #include "calc/arith_trap.h"
-#include "calc/erf.h"
+#include "calc/expr_functions.h"
 #include "calc/expr_item_cache.h"
 #include "calc/expr_operators.h"
 #include "calc/expression.h"
@@ -56,6 +56,10 @@ struct State {
     bool flagsClean = false;
     // The items of the codes run so far, read ahead.
     ItemCache items;
+    // Whether evaluations try the fast path first (tests turn it off), and
+    // how many it finished.
+    bool fastPath = true;
+    int fastEvaluations = 0;
 };
 State state;
 
@@ -109,55 +113,10 @@ inline double Sub(double a, double b) { return Operate<Arith::Sub>(a, b); }
 inline double Mul(double a, double b) { return Operate<Arith::Mul>(a, b); }
 inline double Div(double a, double b) { return Operate<Arith::Div>(a, b); }
 
-// e^a as the math library gives it: 1.797693E308 on overflow, 0 on underflow.
-// Cut toward zero, an e^a beyond the largest double comes back as that
-// double, not as infinity.
-double Exp(double a) {
-    double r = std::exp(a);
-    if (a > 0 && !(r < std::numeric_limits<double>::max())) return 1.797693E308;
-    if (r < std::numeric_limits<double>::min()) return 0;
-    return r;
-}
-
-enum class FnStatus : std::uint8_t { Ok, Fail };
-struct FnResult {
-    double value;
-    FnStatus status;
-    ErrorBits bits;
-};
-
 // The one-operand functions, run where their flags never reach the trap (out
 // of line, as the item loop calls it).
 [[gnu::noinline]] FnResult ApplyFunction(Op op, double a) {
-    return Quietly([op, a]() -> FnResult {
-        switch (op) {
-            case Op::Sinh: return {(Exp(a) - Exp(-a)) / 2, FnStatus::Ok, 0};
-            case Op::Cosh: return {(Exp(-a) + Exp(a)) / 2, FnStatus::Ok, 0};
-            case Op::Tanh: {
-                double p = Exp(a), m = Exp(-a);
-                return {(p - m) / (p + m), FnStatus::Ok, 0};
-            }
-            case Op::Sin: return {std::sin(a), FnStatus::Ok, 0};
-            case Op::Cos: return {std::cos(a), FnStatus::Ok, 0};
-            case Op::Tan: return {std::tan(a), FnStatus::Ok, 0};
-            case Op::Ln:
-            case Op::Log:
-                if (a == 0) return {0, FnStatus::Fail, 0};
-                if (a < 0) return {0, FnStatus::Ok, kLogNegative};
-                return {op == Op::Ln ? std::log(a) : std::log10(a), FnStatus::Ok, 0};
-            case Op::Exp: return {Exp(a), FnStatus::Ok, 0};
-            case Op::Sqrt:
-                if (a < 0) return {0, FnStatus::Ok, kSqrtNegative};
-                return {std::sqrt(a), FnStatus::Ok, 0};
-            case Op::Atan: return {std::atan(a), FnStatus::Ok, 0};
-            case Op::Acos:
-            case Op::Asin:
-                if (a < -1 || a > 1) return {0, FnStatus::Ok, 0};
-                return {op == Op::Acos ? std::acos(a) : std::asin(a), FnStatus::Ok, 0};
-            case Op::Erf: return {ErrorFunction(a), FnStatus::Ok, 0};
-            default: return {0, FnStatus::Fail, 0};
-        }
-    });
+    return Quietly([op, a] { return FunctionValue(op, a); });
 }
 
 // One evaluation: its coefficients and their first name bytes, its code, x,
@@ -329,22 +288,13 @@ fail:
     return false;
 }
 
-}  // namespace
-
-void ForgetReadAheadItems() { ForgetCachedCodes(state.items); }
-
-void EvaluateCode(const char* code, std::size_t codeSize,
-                  const settings::Coefficient (&coefficients)[settings::kCoefficientCount],
-                  double x, double& value, bool& ok, ErrorBits& bits) {
+// The exact path: every item as it comes, the flags tested after each
+// operation that may have raised one.  cached holds the code's items read
+// ahead, or is nullptr for a code too long to keep (length bytes).
+[[gnu::noinline]] void EvaluateExactly(const char* code, std::size_t length, CachedCode* cached,
+                                       const Coefficient* coefficients, double x, double& value,
+                                       bool& ok, ErrorBits& bits) {
     const ArithErrorRecord& rec = *trapRecord;
-    value = 0;
-    ok = false;
-    if (codeSize == 0 || code[0] == 0) {
-        StartEvaluationRecord();
-        bits |= rec.bits;
-        return;
-    }
-    ArmForEvaluation();
     state.flagsClean = false;
     Run r;
     r.code = code;
@@ -355,8 +305,7 @@ void EvaluateCode(const char* code, std::size_t codeSize,
     r.names[0] = FirstBytes(coefficients, std::make_index_sequence<8>{});
     r.names[1] = FirstBytes(coefficients + 8, std::make_index_sequence<8>{});
     bool running = true;
-    std::size_t length = 0;
-    if (CachedCode* cached = CachedItems(state.items, code, codeSize, length)) {
+    if (cached != nullptr) {
         if (!cached->resolved || cached->names[0] != r.names[0] || cached->names[1] != r.names[1])
             Resolve(*cached, r);
         running = RunItems(r, cached->items, cached->count);
@@ -374,6 +323,34 @@ void EvaluateCode(const char* code, std::size_t codeSize,
         ok = true;
     }
     bits |= rec.bits;
+}
+
+}  // namespace
+
+void ForgetReadAheadItems() { ForgetCachedCodes(state.items); }
+
+void SetFastPathForTesting(bool on) { state.fastPath = on; }
+int FastEvaluationsForTesting() { return state.fastEvaluations; }
+
+void EvaluateCode(const char* code, std::size_t codeSize,
+                  const settings::Coefficient (&coefficients)[settings::kCoefficientCount],
+                  double x, double& value, bool& ok, ErrorBits& bits) {
+    value = 0;
+    ok = false;
+    if (codeSize == 0 || code[0] == 0) {
+        StartEvaluationRecord();
+        bits |= trapRecord->bits;
+        return;
+    }
+    ArmForEvaluation();
+    std::size_t length = 0;
+    CachedCode* cached = CachedItems(state.items, code, codeSize, length);
+    if (cached != nullptr && state.fastPath && EvaluateFast(*cached, coefficients, x, value, bits)) {
+        ok = true;
+        ++state.fastEvaluations;
+        return;
+    }
+    EvaluateExactly(code, length, cached, coefficients, x, value, ok, bits);
 }
 
 }  // namespace calc

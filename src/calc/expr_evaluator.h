@@ -12,7 +12,11 @@
 // as ASIN and ACOS outside -1..1 give 0 without one; the logarithm of 0 fails
 // the evaluation.
 // The items of every code are read ahead once per code buffer
-// (calc/expr_item_cache.h).
+// (calc/expr_item_cache.h), and compiled for a fast path that tests the
+// numbers once per evaluation instead of the flags after every operation
+// (calc/expr_fast_path.h); an evaluation it cannot vouch for runs again on
+// the exact path described here, with the same values, bits, notices and
+// reports.
 #pragma once
 
 namespace calc {

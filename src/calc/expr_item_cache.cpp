@@ -1,5 +1,6 @@
 #include "calc/expr_item_cache.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "calc/expression.h"
@@ -45,6 +46,37 @@ void ReadItem(const char* text, std::size_t offset, std::size_t n, Item& item) {
         item.op = OperatorTableRow(item.row).op;
         item.twoOperands = OperatorTableRow(item.row).twoOperands != 0;
     }
+}
+
+CachedCode* ReadIntoCache(ItemCache& items, int set, int way, const char* code, std::size_t length) {
+    if (length > kCachedText) return nullptr;
+    if (way < 0) {
+        way = items.nextWay[set];
+        items.nextWay[set] = static_cast<std::uint8_t>((way + 1) % kCacheWays);
+    }
+    CachedCode& slot = items.cache[set][way];
+    slot.buffer = nullptr;
+    slot.length = 0;
+    slot.count = 0;
+    bool fits = true;
+    ForEachItem(code, length, [&](std::size_t offset, std::size_t n) {
+        if (slot.count >= kCachedItems) {
+            fits = false;
+            return;
+        }
+        ReadItem(code, offset, n, slot.items[slot.count++]);
+    });
+    if (!fits) return nullptr;
+    std::memset(slot.text, 0, sizeof slot.text);
+    std::memcpy(slot.text, code, length);
+    slot.buffer = code;
+    slot.length = length;
+    slot.words = length / 8 + 1;
+    const std::size_t last = length % 8 + 1;   // bytes of the last word, the zero among them
+    slot.lastWordMask = last == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * last)) - 1;
+    slot.resolved = false;
+    slot.fast.built = false;
+    return &slot;
 }
 
 void ForgetCachedCodes(ItemCache& items) {

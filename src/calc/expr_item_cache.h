@@ -18,6 +18,9 @@
 // bytes, up to its zero (nameKey), stay the same.  Any other item is looked up
 // at every run (FindCoefficient).
 //
+// Each slot also holds the code's fast program (calc/expr_fast_path.h),
+// compiled when the slot is first run for a table of names.
+//
 // What the evaluator calls for every evaluation and every item is inline here.
 #pragma once
 
@@ -26,6 +29,7 @@
 #include <cstring>
 #include <utility>
 
+#include "calc/expr_fast_path.h"
 #include "calc/expr_operators.h"
 #include "calc/expr_text.h"
 #include "platform/text.h"
@@ -66,11 +70,15 @@ constexpr int kCacheWays = 4;
 struct CachedCode {
     const char* buffer = nullptr;   // where the code was read from
     std::size_t length = 0;         // 0: slot free
-    char text[kCachedText] = {};
+    // The text and its zero byte, as whole words (zeros after them).
+    std::size_t words = 0;
+    std::uint64_t lastWordMask = 0;   // the bytes of the last word up to the zero
+    alignas(8) char text[kCachedText + 8] = {};
     int count = 0;
     bool resolved = false;
     std::uint64_t names[2] = {};
     Item items[kCachedItems];
+    FastProgram fast;   // the same items as typed operations (calc/expr_fast_path.h)
 };
 
 struct ItemCache {
@@ -133,10 +141,27 @@ inline bool SameBytes(const char* a, const char* b, std::size_t n) {
     return (diff | (x ^ y)) == 0;
 }
 
+// Word i of a slot's text, of a code.
+inline std::uint64_t TextWord(const CachedCode& c, std::size_t i) {
+    std::uint64_t w;
+    std::memcpy(&w, c.text + 8 * i, 8);
+    return w;
+}
+inline std::uint64_t CodeWord(const char* code, std::size_t i) {
+    std::uint64_t w;
+    std::memcpy(&w, code + 8 * i, 8);
+    return w;
+}
+
+// Reads the code (its text length bytes, not kept yet) into a slot of its
+// set, way `way` (-1: the next way in turn); nullptr when it is too long to
+// keep.
+CachedCode* ReadIntoCache(ItemCache& items, int set, int way, const char* code, std::size_t length);
+
 // The items of the code in code (codeSize bytes), read ahead; nullptr when
 // the code is too long to keep.  length gets the length of the code text.
-inline CachedCode* CachedItems(ItemCache& items, const char* code, std::size_t codeSize,
-                               std::size_t& length) {
+[[gnu::always_inline]] inline CachedCode* CachedItems(ItemCache& items, const char* code,
+                                                     std::size_t codeSize, std::size_t& length) {
     // A set of slots per buffer; the text itself decides whether a slot holds
     // this code.
     const std::uint64_t h = reinterpret_cast<std::uintptr_t>(code) * 0x9E3779B97F4A7C15ull;
@@ -145,8 +170,19 @@ inline CachedCode* CachedItems(ItemCache& items, const char* code, std::size_t c
     int way = -1;
     for (int w = 0; w < kCacheWays; ++w) {
         if (ways[w].buffer == code) {
-            const std::size_t n = ways[w].length;
-            if (n <= codeSize && (n == codeSize || code[n] == 0) && SameBytes(ways[w].text, code, n)) {
+            const CachedCode& c = ways[w];
+            const std::size_t n = c.length;
+            if (c.words * 8 <= codeSize) {
+                // The text and its zero byte, word by word.
+                const std::size_t last = c.words - 1;
+                std::uint64_t diff = (CodeWord(code, last) ^ TextWord(c, last)) & c.lastWordMask;
+                if (last > 0) diff |= CodeWord(code, 0) ^ TextWord(c, 0);
+                for (std::size_t i = 1; i < last; ++i) diff |= CodeWord(code, i) ^ TextWord(c, i);
+                if (diff == 0) {
+                    length = n;
+                    return &ways[w];
+                }
+            } else if (n <= codeSize && (n == codeSize || code[n] == 0) && SameBytes(c.text, code, n)) {
                 length = n;
                 return &ways[w];
             }
@@ -155,29 +191,7 @@ inline CachedCode* CachedItems(ItemCache& items, const char* code, std::size_t c
         }
     }
     length = platform::TextLength(code, codeSize);
-    if (length > kCachedText) return nullptr;
-    if (way < 0) {
-        way = items.nextWay[set];
-        items.nextWay[set] = static_cast<std::uint8_t>((way + 1) % kCacheWays);
-    }
-    CachedCode& slot = ways[way];
-    slot.buffer = nullptr;
-    slot.length = 0;
-    slot.count = 0;
-    bool fits = true;
-    ForEachItem(code, length, [&](std::size_t offset, std::size_t n) {
-        if (slot.count >= kCachedItems) {
-            fits = false;
-            return;
-        }
-        ReadItem(code, offset, n, slot.items[slot.count++]);
-    });
-    if (!fits) return nullptr;
-    std::memcpy(slot.text, code, length);
-    slot.buffer = code;
-    slot.length = length;
-    slot.resolved = false;
-    return &slot;
+    return ReadIntoCache(items, set, way, code, length);
 }
 
 // 80h in every byte of w that equals u, 0 elsewhere.

@@ -17,6 +17,10 @@ namespace {
 struct State {
     Handler handler = nullptr;
     bool denormal = false;   // a denormal operand was met since the last trap
+    // The SSE unit's control bits other than the rounding, as last read or
+    // written (LibraryToNearest).
+    bool controlKnown = false;
+    unsigned control = 0;
 };
 State state;
 
@@ -39,14 +43,20 @@ int Rounding() {
     return static_cast<int>(cw & kX87Rounding);
 }
 
+constexpr unsigned kSseFlags = 0x3F;
+
 void SetRoundingTo(int rounding) {
     const auto bits = static_cast<unsigned>(rounding);
     std::uint16_t cw;
     asm volatile("fnstcw %0" : "=m"(cw));
     cw = static_cast<std::uint16_t>((cw & ~kX87Rounding) | bits);
     asm volatile("fldcw %0" : : "m"(cw));
-    _mm_setcsr((_mm_getcsr() & ~kSseRounding) | (bits << 3));
+    const unsigned csr = _mm_getcsr();
+    _mm_setcsr((csr & ~kSseRounding) | (bits << 3));
+    state.control = csr & ~(kSseRounding | kSseFlags);
+    state.controlKnown = true;
 }
+
 #else
 int Rounding() { return RoundingMode(); }
 void SetRoundingTo(int rounding) { SetRoundingMode(rounding); }
@@ -99,6 +109,20 @@ Handler Install(Handler h) {
 void SetRounding() {
     if (Rounding() != kTowardZero) SetRoundingTo(kTowardZero);
 }
+
+#if defined(__x86_64__)
+LibraryToNearest::LibraryToNearest() {
+    if (!state.controlKnown) {
+        state.control = _mm_getcsr() & ~(kSseRounding | kSseFlags);
+        state.controlKnown = true;
+    }
+    _mm_setcsr(state.control);
+}
+LibraryToNearest::~LibraryToNearest() { _mm_setcsr(state.control | kSseRounding); }
+#else
+LibraryToNearest::LibraryToNearest() { std::fesetround(FE_TONEAREST); }
+LibraryToNearest::~LibraryToNearest() { std::fesetround(FE_TOWARDZERO); }
+#endif
 
 RunScope::RunScope() : saved_(Rounding()) { SetRounding(); }
 RunScope::~RunScope() { SetRoundingTo(saved_); }

@@ -72,6 +72,21 @@ private:
     int saved_;
 };
 
+// A call of a C library function that computes to nearest whatever the
+// rounding (glibc's sine, cosine, tangent and arc tangent switch it for the
+// call, twice reading the control register, which is slow): made to nearest
+// from a run cut toward zero, so that it switches nothing, with the same
+// result.  The SSE unit's control register is written without being read:
+// its other control bits as this module last read or set them, its
+// exception flags cleared (only for code that tests no flags afterwards).
+class LibraryToNearest {
+public:
+    LibraryToNearest();
+    ~LibraryToNearest();
+    LibraryToNearest(const LibraryToNearest&) = delete;
+    LibraryToNearest& operator=(const LibraryToNearest&) = delete;
+};
+
 // Clears the exception flags (and the remembered denormal operand).
 void ClearFlags();
 // To be called after an arithmetic operation with its operands: a denormal

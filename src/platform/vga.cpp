@@ -1,6 +1,8 @@
 #include "platform/vga.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +25,11 @@ struct VgaState {
     bool refuseMode = false;
     int mode = 3;
     std::uint64_t changes = 0;
+    // The change count when the page was last cleared (the page starts
+    // clear): while it stands, the page is still clear and a clear writes
+    // nothing.  A start-up clears the page three times over (the machine,
+    // the video mode, the console's clear screen).
+    std::uint64_t clearAt = 0;
 };
 VgaState state;
 
@@ -54,27 +61,49 @@ void Bresenham(int x1, int y1, int x2, int y2, int colour, std::uint32_t item) {
     ++state.changes;
 }
 
-// A cell wholly on the page: kBytes pattern bytes a row.
+// Each pattern byte as eight pixel masks, the leftmost pixel first (FFh where
+// its bit is set), in the page's order of bytes.
+constexpr auto kRowMasks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        std::array<std::uint8_t, 8> bytes{};
+        for (int i = 0; i < 8; ++i) bytes[static_cast<std::size_t>(i)] = (bits & (0x80 >> i)) ? 0xFF : 0;
+        masks[static_cast<std::size_t>(bits)] = std::bit_cast<std::uint64_t>(bytes);
+    }
+    return masks;
+}();
+
+// A cell wholly on the page: kBytes pattern bytes a row, eight pixels at once.
 template <int kBytes>
 void CellInside(int x, int y, const std::uint8_t* rows, std::uint8_t value) {
+    const std::uint64_t colours = 0x0101010101010101ull * value;
     for (int r = 0; r < 16; ++r) {
         std::uint8_t* to = &state.page.pixels[y + r][x];
         for (int k = 0; k < kBytes; ++k) {
-            const unsigned bits = rows[r * kBytes + k];
-            for (int i = 0; i < 8; ++i) to[8 * k + i] = (bits & (0x80u >> i)) ? value : 0;
+            const std::uint64_t pixels = kRowMasks[rows[r * kBytes + k]] & colours;
+            std::memcpy(to + 8 * k, &pixels, sizeof pixels);
         }
     }
+}
+
+// The whole page to colour 0; a page unchanged since the last clear is
+// already clear and is not written again.
+void Clear() {
+    if (state.changes != state.clearAt) std::memset(state.page.pixels, 0, sizeof state.page.pixels);
+    page_record::Clear();
+    state.clearAt = ++state.changes;
 }
 
 }  // namespace
 
 void Reset() {
-    page_record::Clear();
+    // A new run: the page is written whatever was done to it before.
     std::memset(state.page.pixels, 0, sizeof state.page.pixels);
+    page_record::Clear();
+    state.clearAt = ++state.changes;
     state.linePattern = 0xFFFF;
     state.refuseMode = false;
     state.mode = 3;
-    ++state.changes;
 }
 
 void SetRefuseMode(bool refuse) { state.refuseMode = refuse; }
@@ -82,9 +111,7 @@ void SetRefuseMode(bool refuse) { state.refuseMode = refuse; }
 bool SetVideoMode(int mode) {
     if (mode != kModeVga16 || state.refuseMode) return false;
     state.mode = mode;
-    page_record::Clear();
-    std::memset(state.page.pixels, 0, sizeof state.page.pixels);
-    ++state.changes;
+    Clear();
     return true;
 }
 
@@ -185,11 +212,7 @@ void FillRect(int x0, int y0, int x1, int y1, int colour) {
     page_record::AddRect(item, x0, y0, x1, y1);
 }
 
-void ClearPage() {
-    std::memset(state.page.pixels, 0, sizeof state.page.pixels);
-    page_record::Clear();
-    ++state.changes;
-}
+void ClearPage() { Clear(); }
 
 void ScrollUp(int rows) {
     if (rows <= 0) return;

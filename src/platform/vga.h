@@ -49,7 +49,7 @@ void ScrollUp(int rows);
 
 // The page itself, for the console, the hosts and tests.
 Page& page();
-// Counts every change of the page; hosts present when it moved.
+// Counts every change of the page.
 std::uint64_t ChangeCount();
 void NoteChange();
 

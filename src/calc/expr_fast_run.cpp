@@ -1,0 +1,255 @@
+// Running a fast program (calc/expr_fast_path.h): each operation jumps
+// straight to the next one's code.
+#include "calc/expr_fast_path.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+#include "calc/erf.h"
+#include "calc/expr_functions.h"
+#include "calc/expr_item_cache.h"
+#include "platform/fpu.h"
+
+namespace calc {
+
+namespace {
+
+using settings::Coefficient;
+using namespace fast_path;
+
+// Whether every name begins with the eight bytes the program was compiled
+// for (on x86-64 two names to a vector register).
+inline bool NamesAsCompiled(const FastProgram& p, const Coefficient* c) {
+#if defined(__x86_64__)
+    __m128i diff = _mm_setzero_si128();
+    for (int i = 0; i < settings::kCoefficientCount; i += 2) {
+        const __m128d low = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c[i].name.bytes)));
+        const __m128i pair = _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(c[i + 1].name.bytes)));
+        diff = _mm_or_si128(diff, _mm_xor_si128(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(p.names + i))));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) == 0xFFFF;
+#else
+    std::uint64_t diff = 0;
+    for (int i = 0; i < settings::kCoefficientCount; ++i) diff |= NameWord(c[i]) ^ p.names[i];
+    return diff == 0;
+#endif
+}
+
+// The smallest and largest magnitude of the results so far (on x86-64 kept
+// in vector registers: three instructions a result).
+#if defined(__x86_64__)
+struct Bounds {
+    __m128d low = _mm_set_sd(std::numeric_limits<double>::infinity());
+    __m128d high = _mm_setzero_pd();
+    void Take(double r) {
+        const __m128d m = _mm_and_pd(_mm_set_sd(r), _mm_castsi128_pd(_mm_set_epi64x(0, 0x7FFFFFFFFFFFFFFF)));
+        low = _mm_min_sd(low, m);
+        high = _mm_max_sd(high, m);
+    }
+    bool Usual() const { return _mm_cvtsd_f64(low) >= kLowestUsual && _mm_cvtsd_f64(high) < kAboveUsual; }
+};
+#else
+struct Bounds {
+    double low = std::numeric_limits<double>::infinity();
+    double high = 0;
+    void Take(double r) {
+        const double m = std::fabs(r);
+        low = m < low ? m : low;
+        high = m > high ? m : high;
+    }
+    bool Usual() const { return low >= kLowestUsual && high < kAboveUsual; }
+};
+#endif
+
+// a ^ b by repeated multiplication, as the exact path multiplies (1 * a is
+// a); false where the exact path fails or traps.
+inline bool Power(double a, double b, double& result, Bounds& bounds) {
+    std::int32_t n = 0;
+    if (!WholePower(b, n)) return false;
+    if (n == 0) {
+        result = 1;
+        return true;
+    }
+    double f = a;
+    if (n < 0) {
+        if (a == 0) return false;   // a trap at once
+        f = 1 / a;
+        n = -n;
+    }
+    double r = f;
+    bounds.Take(r);
+    for (std::int32_t i = 1; i < n; ++i) {
+        r = r * f;
+        bounds.Take(r);
+    }
+    result = r;
+    return true;
+}
+
+// A function's value; false where the exact path shows something (the error
+// function's table or its complaint), fails, or would meet a result it tests.
+[[gnu::noinline]] bool Function(Op function, double a, double& result, ErrorBits& bits) {
+    if (function == Op::Erf && (!ErfTableBuilt() || !(a >= 0))) return false;
+    FnResult f;
+#if defined(__GLIBC__)
+    // glibc computes these to nearest in any rounding: called to nearest,
+    // they give the same bits without switching the rounding twice.
+    if (function == Op::Sin || function == Op::Cos || function == Op::Tan || function == Op::Atan) {
+        platform::fpu::LibraryToNearest nearest;
+        f = FunctionValue(function, a);
+    } else {
+        f = FunctionValue(function, a);
+    }
+#else
+    f = FunctionValue(function, a);
+#endif
+    if (f.status != FnStatus::Ok || !LeafOk(f.value)) return false;
+    bits |= f.bits;
+    result = f.value;
+    return true;
+}
+
+// The operations of p, run.  Without functions it calls nothing, and so
+// keeps everything in registers.
+template <bool kFunctions>
+bool Run(FastProgram& p, const Coefficient* coefficients, double x, double& value, ErrorBits& bits) {
+    double* const slot = p.slots;
+    const char* const table = reinterpret_cast<const char*>(coefficients);
+    double stack[kStackSize];
+    int sp = 0;
+    double acc = 0;
+    Bounds bounds;
+    ErrorBits functionBits = 0;
+    // Each operation jumps straight to the next one's code.
+    static const void* const kCode[] = {
+        &&fetchX, &&fetchCoefficient, &&load, &&push, &&addLeaf, &&addStack, &&subLeaf, &&rsubLeaf,
+        &&subStack, &&mulLeaf, &&mulStack, &&divLeaf, &&recipAcc, &&divStack, &&powConst, &&powLeaf,
+        &&rpowLeaf, &&powStack, &&function, &&end,
+    };
+    static_assert(sizeof kCode / sizeof kCode[0] == static_cast<int>(FastKind::End) + 1);
+    const FastOp* op = p.ops;
+#define KURVIX_NEXT goto* kCode[static_cast<int>((++op)->kind)]
+    goto* kCode[static_cast<int>(op->kind)];
+fetchX:
+    if (!LeafOk(x)) return false;
+    slot[0] = acc = x;
+    KURVIX_NEXT;
+fetchCoefficient:
+    std::memcpy(&acc, table + op->number, sizeof acc);
+    if (!LeafOk(acc)) return false;
+    slot[op->slot] = acc;
+    KURVIX_NEXT;
+load:
+    acc = slot[op->slot];
+    KURVIX_NEXT;
+push:
+    stack[sp++] = acc;
+    KURVIX_NEXT;
+addLeaf:
+    acc = acc + slot[op->slot];
+    bounds.Take(acc);
+    KURVIX_NEXT;
+addStack:
+    acc = stack[--sp] + acc;
+    bounds.Take(acc);
+    KURVIX_NEXT;
+subLeaf:
+    acc = acc - slot[op->slot];
+    bounds.Take(acc);
+    KURVIX_NEXT;
+rsubLeaf:
+    acc = slot[op->slot] - acc;
+    bounds.Take(acc);
+    KURVIX_NEXT;
+subStack:
+    acc = stack[--sp] - acc;
+    bounds.Take(acc);
+    KURVIX_NEXT;
+mulLeaf:
+    acc = acc * slot[op->slot];
+    bounds.Take(acc);
+    KURVIX_NEXT;
+mulStack:
+    acc = stack[--sp] * acc;
+    bounds.Take(acc);
+    KURVIX_NEXT;
+divLeaf: {
+    const double b = slot[op->slot];
+    if (b == 0) return false;   // its notice, on the exact path
+    const double reciprocal = 1 / b;
+    bounds.Take(reciprocal);
+    acc = acc * reciprocal;
+    bounds.Take(acc);
+    KURVIX_NEXT;
+}
+recipAcc:
+    if (acc == 0) return false;
+    acc = 1 / acc;
+    bounds.Take(acc);
+    KURVIX_NEXT;
+divStack: {
+    const double a = stack[--sp];
+    if (acc == 0) return false;
+    const double reciprocal = 1 / acc;
+    bounds.Take(reciprocal);
+    acc = a * reciprocal;
+    bounds.Take(acc);
+    KURVIX_NEXT;
+}
+powConst:
+    if (!Power(acc, op->number, acc, bounds)) return false;
+    KURVIX_NEXT;
+powLeaf:
+    if (!Power(acc, slot[op->slot], acc, bounds)) return false;
+    KURVIX_NEXT;
+rpowLeaf:
+    if (!Power(slot[op->slot], acc, acc, bounds)) return false;
+    KURVIX_NEXT;
+powStack: {
+    const double a = stack[--sp];
+    if (!Power(a, acc, acc, bounds)) return false;
+    KURVIX_NEXT;
+}
+function:
+    if constexpr (kFunctions) {
+        if (!Function(op->function, acc, acc, functionBits)) return false;
+        KURVIX_NEXT;
+    } else {
+        __builtin_unreachable();
+    }
+#undef KURVIX_NEXT
+end:
+    if (!bounds.Usual()) return false;
+    value = acc;
+    bits |= functionBits;
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+bool RunIfRunnable(FastProgram& p, const Coefficient* coefficients, double x, double& value, ErrorBits& bits) {
+    if (!p.runnable) return false;
+    return p.functions ? Run<true>(p, coefficients, x, value, bits) : Run<false>(p, coefficients, x, value, bits);
+}
+
+[[gnu::noinline]] bool CompileAndRun(CachedCode& code, const Coefficient* coefficients, double x, double& value,
+                                     ErrorBits& bits) {
+    CompileFastProgram(code.fast, code.items, code.count, code.text, coefficients);
+    return RunIfRunnable(code.fast, coefficients, x, value, bits);
+}
+
+}  // namespace
+
+bool EvaluateFast(CachedCode& code, const Coefficient* coefficients, double x, double& value, ErrorBits& bits) {
+    FastProgram& p = code.fast;
+    if (!p.built || !NamesAsCompiled(p, coefficients)) return CompileAndRun(code, coefficients, x, value, bits);
+    return RunIfRunnable(p, coefficients, x, value, bits);
+}
+
+}  // namespace calc
