@@ -60,6 +60,7 @@ Outcome ByTables(SjisDirection direction, std::string_view in, bool strict, std:
     Outcome r;
     if (direction == SjisDirection::ToSjis) {
         r.ok = platform::Utf8ToSjis(in, r.out, r.stoppedAt);
+        if (r.ok) r.stoppedAt = 0;   // the text's length when it all converted
     } else if (strict) {
         r.ok = platform::SjisToUtf8(in, r.out);
     } else {
