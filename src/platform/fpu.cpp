@@ -120,8 +120,8 @@ LibraryToNearest::LibraryToNearest() {
 }
 LibraryToNearest::~LibraryToNearest() { _mm_setcsr(state.control | kSseRounding); }
 #else
-LibraryToNearest::LibraryToNearest() { std::fesetround(FE_TONEAREST); }
-LibraryToNearest::~LibraryToNearest() { std::fesetround(FE_TOWARDZERO); }
+LibraryToNearest::LibraryToNearest() { SetRoundingTo(kToNearest); }
+LibraryToNearest::~LibraryToNearest() { SetRoundingTo(kTowardZero); }
 #endif
 
 RunScope::RunScope() : saved_(Rounding()) { SetRounding(); }
