@@ -3,17 +3,22 @@
 # program in a window, `make bench` runs the benchmarks, `make fuzz` the fuzzers.
 # `make install` / `make uninstall` (PREFIX, DESTDIR), `make package` (a .deb),
 # `make docs` (the READMEs' pictures), `make po` (the message catalogues).
+# `make web` builds the web page into build-web/ (emscripten), `make web-run`
+# serves it on 127.0.0.1.
 BUILD   ?= build
 ASAN    ?= build-asan
 FUZZDIR ?= build-fuzz
 PKGDIR  ?= build-package
+WASM    ?= build-wasm
+WEB     ?= build-web
+WEB_PORT ?= 8020
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz_settings fuzz_expression fuzz_console fuzz_keys fuzz_printer
 
 .PHONY: all deps build test test-plain test-asan run bench fuzz clean \
-        install uninstall package docs po
+        install uninstall package docs po web web-run
 
 all: build
 
@@ -40,6 +45,15 @@ test-asan: deps-test
 
 run: build
 	$(BUILD)/kurvix $(ARGS)
+
+# The page: the program built to WebAssembly from the same layers, with the
+# tables that a native build (of the generators only) makes.
+web: deps-web
+	@tools/web_build.sh $(WASM)/native $(WASM)/emscripten $(WEB)
+	@echo "The page is in $(WEB)/ (serve it with make web-run, or put it on any web server)"
+
+web-run: web
+	@python3 tools/web_serve.py $(WEB) $(WEB_PORT)
 
 bench: deps-bench
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKURVIX_BENCH=ON >/dev/null
@@ -88,4 +102,4 @@ po: build
 	@cmake --build $(BUILD) --target kurvix_po
 
 clean:
-	rm -rf $(BUILD) $(ASAN) build-bench $(FUZZDIR) $(PKGDIR)
+	rm -rf $(BUILD) $(ASAN) build-bench $(FUZZDIR) $(PKGDIR) $(WASM) $(WEB)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hosts/output_file.h"
+#include "hosts/printed_pages.h"
 #include "hosts/virtual_printer.h"
 
 namespace {
@@ -428,6 +429,45 @@ TEST_F(PrinterSinksFile, PagesGoToFilesOfTheirOwn) {
     } names[] = {{"x.png", 1, "x.png"},   {"x.png", 2, "x-2.png"},         {"a/b.c.PNG", 12, "a/b.c-12.PNG"},
                  {"X.Png", 3, "X-3.Png"}, {"dir.png/x.png", 2, "dir.png/x-2.png"}};
     for (const auto& n : names) EXPECT_EQ(hosts::PrinterPagePath(n.path, n.page), n.file);
+}
+
+// The pages a host keeps for the person (the web page's downloads) are the
+// images a .png printer path writes, page for page, and the bytes are the
+// printer file's.
+TEST_F(PrinterSinksFile, KeptPagesAreThoseOfAPngPrinter) {
+    hosts::PrintedPages kept;
+    EXPECT_EQ(kept.PageCount(), 0);   // nothing printed: no page
+    string bytes = Bytes({0x1B, 0x40, 0x1B, 0x33, 0x64});
+    for (int i = 0; i < 41; ++i) bytes += string(static_cast<std::size_t>(i % 7), ' ') + Image(39, {kTop, kFull}) + "\n";
+    // A band wider than the paper's 8 inches on the last page.
+    bytes += Image(33, std::vector<string>(1200, kFull)) + "\n";
+    const std::filesystem::path path = dir_ / "out.png";
+    {
+        auto sink = hosts::MakePrinterSink(path.string());
+        Send(*sink, bytes);
+        sink->Flush();
+    }
+    Send(kept, bytes);
+    EXPECT_EQ(kept.Bytes(), bytes);
+    ASSERT_EQ(kept.PageCount(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const hosts::PrintedPage page = kept.Page(n);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, hosts::PrinterPagePath(path.string(), n).c_str()));
+        image.format = PNG_FORMAT_GRAY;
+        std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+        ASSERT_EQ(page.width, static_cast<int>(image.width));
+        ASSERT_EQ(page.height, static_cast<int>(image.height));
+        std::vector<std::uint8_t> expected(pixels.size());
+        std::transform(pixels.begin(), pixels.end(), expected.begin(), [](png_byte g) { return g == 0 ? 1 : 0; });
+        EXPECT_EQ(page.indices, expected);
+    }
+    EXPECT_GT(kept.Page(3).width, VirtualPrinter::kPageWidth);
+    EXPECT_TRUE(kept.Page(0).indices.empty());
+    EXPECT_TRUE(kept.Page(4).indices.empty());
 }
 
 }  // namespace

@@ -130,3 +130,13 @@ if [ -e "$dir/libkurvix_window.so" ] && command -v Xvfb >/dev/null; then
         printf '%-58s %10s %%   (goal: under 1)\n' "window: processor time when idle, of one core" "$idle"
     fi
 fi
+
+# The web page (make web): its size and its first frame in headless chromium.
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ -f "$root/build-web/index.html" ] && [ -x /usr/bin/chromium ]; then
+    echo
+    echo "web page (build-web/, goals: under 1.5 MB compressed, first frame within 500 ms)"
+    /usr/bin/python3 "$root/tools/web_bench.py" "$root/build-web" 10 2>/dev/null || echo "(web page not measured: tools/web_bench.py failed)"
+else
+    echo "(web page not measured: make web builds it)"
+fi

@@ -2,7 +2,7 @@
 # Installs the Debian packages that one target needs, when they are missing,
 # and says which and why:
 #
-#   tools/install-deps.sh [build|test|bench|fuzz|package|chroot]...
+#   tools/install-deps.sh [build|test|bench|fuzz|package|chroot|web]...
 #
 #   build    `make`, `make run`, `make install`, `make docs`: the program
 #   test     `make test`: the build's packages and the test tools
@@ -10,6 +10,8 @@
 #   fuzz     `make fuzz`: the build's and clang with its libFuzzer runtime
 #   package  `make package`: the build's, dpkg's tools and lintian
 #   chroot   tools/chroot_check.sh: debootstrap, for the clean-machine check
+#   web      `make web`, `make web-run`: the build's, emscripten, and the
+#            browser the page's tests run
 #
 # Without a target: build.  As root apt-get runs directly, otherwise through
 # sudo.
@@ -25,6 +27,7 @@ declare -A why=(
   [unifont]="the font compiled into the program"
   [gettext]="msgfmt compiles the Japanese messages; xgettext collects them"
   [librsvg2-bin]="rsvg-convert draws the PNG icons from the SVG"
+  [libfmt-dev]="fmt writes the shortest decimal digits of a number"
   [libgtest-dev]="GoogleTest, the unit tests"
   [xvfb]="a display for the window tests"
   [xdotool]="types into the window under test"
@@ -61,24 +64,31 @@ declare -A why=(
   [cups-bsd]="lpr for the printing test"
   [time]="/usr/bin/time measures the peak memory of the bounded runs"
   [libmuparser-dev]="muparser, the evaluator's peer in make bench"
+  [emscripten]="builds the program to WebAssembly for the web page"
+  [chromium]="the browser that the web page's tests load the page in"
+  [chromium-driver]="WebDriver for chromium: the web page's tests type into the page"
+  [python3-selenium]="drives the browser from the web page's tests"
 )
-build=(cmake g++ make pkg-config libpng-dev libsdl2-dev unifont gettext librsvg2-bin libcairo2-dev fonts-noto-cjk)
+build=(cmake g++ make pkg-config libpng-dev libsdl2-dev unifont gettext librsvg2-bin libcairo2-dev fonts-noto-cjk
+       libfmt-dev)
+web=(emscripten chromium chromium-driver python3-selenium)
 declare -A groups=(
   [build]="${build[*]}"
   [test]="${build[*]} libgtest-dev libmpfr-dev xvfb xdotool imagemagick python3 locales desktop-file-utils
           shared-mime-info man-db groff-base dbus-daemon dbus-bin x11-utils evilwm xclip fcitx5 fcitx5-mozc procps
-          poppler-utils gnuplot-nox cups-daemon cups-client cups-bsd"
+          poppler-utils gnuplot-nox cups-daemon cups-client cups-bsd ${web[*]}"
   [bench]="${build[*]} libbenchmark-dev time python3 gnuplot-nox libmuparser-dev xvfb dbus-daemon libxdamage1"
   [fuzz]="${build[*]} clang libclang-rt-14-dev"
   [package]="${build[*]} dpkg-dev file lintian"
   [chroot]="debootstrap"
+  [web]="${build[*]} ${web[*]}"
 )
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(build)
 wanted=()
 for target in "${targets[@]}"; do
-  [ -n "${groups[$target]+set}" ] || { echo "install-deps: no target '$target' (build, test, bench, fuzz, package, chroot)" >&2; exit 2; }
+  [ -n "${groups[$target]+set}" ] || { echo "install-deps: no target '$target' (build, test, bench, fuzz, package, chroot, web)" >&2; exit 2; }
   # shellcheck disable=SC2206  # the group's words
   wanted+=(${groups[$target]})
 done

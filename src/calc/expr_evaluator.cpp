@@ -87,7 +87,7 @@ template <Arith K>
     if (!state.flagsClean) {
         // Flags that code outside the evaluation left behind are not its
         // traps: they go, and the operation is done again.
-        std::feclearexcept(kTrappingFlags);
+        platform::fpu::LowerFlags(kTrappingFlags);
         state.flagsClean = true;
         r = Compute<K>(a, b);
     }

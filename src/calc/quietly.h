@@ -10,17 +10,17 @@
 // platform::fpu::Quiet does) would cost far more.
 #pragma once
 
-#include <cfenv>
+#include "platform/fpu_status.h"
 
 namespace calc {
 
 // The flags that deliver a trap when a test finds them.
-constexpr int kTrappingFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
+using platform::fpu::kTrappingFlags;
 
 template <class F>
 auto Quietly(F f) -> decltype(f()) {
     auto r = f();
-    if (std::fetestexcept(kTrappingFlags) != 0) std::feclearexcept(kTrappingFlags);
+    if (platform::fpu::RaisedFlags(kTrappingFlags) != 0) platform::fpu::LowerFlags(kTrappingFlags);
     return r;
 }
 

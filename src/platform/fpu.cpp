@@ -1,6 +1,5 @@
 #include "platform/fpu.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #if defined(__x86_64__)
@@ -9,12 +8,11 @@
 
 #include "platform/console.h"
 #include "platform/dos_process.h"
+#include "platform/fpu_status.h"
 
 namespace platform::fpu {
 
 namespace {
-
-constexpr int kTrapping = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
 
 struct State {
     Handler handler = nullptr;
@@ -60,14 +58,14 @@ void SetRoundingTo(int rounding) {
 }
 
 #else
-int Rounding() { return std::fegetround(); }
-void SetRoundingTo(int rounding) { std::fesetround(rounding); }
+int Rounding() { return RoundingMode(); }
+void SetRoundingTo(int rounding) { SetRoundingMode(rounding); }
 #endif
 
 bool IsDenormal(double v) { return std::fpclassify(v) == FP_SUBNORMAL; }
 
 void Deliver(int code) {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    LowerFlags(kAllFlags);
     state.denormal = false;
     Handler h = state.handler;
     if (h == nullptr) {
@@ -78,18 +76,18 @@ void Deliver(int code) {
     h(kSignal, code);
     // Whatever the handler computed on its own (console, keyboard) is not
     // part of the interrupted evaluation.
-    std::feclearexcept(FE_ALL_EXCEPT);
+    LowerFlags(kAllFlags);
     state.denormal = false;
 }
 
 void Test() {
-    const int raised = std::fetestexcept(kTrapping);
+    const int raised = RaisedFlags(kTrappingFlags);
     if (raised == 0) return;
     int code;
-    if (raised & FE_INVALID) code = kInvalid;
+    if (raised & kFlagInvalid) code = kInvalid;
     else if (state.denormal) code = kDenormal;
-    else if (raised & FE_DIVBYZERO) code = kZeroDiv;
-    else if (raised & FE_OVERFLOW) code = kOverflow;
+    else if (raised & kFlagZeroDivide) code = kZeroDiv;
+    else if (raised & kFlagOverflow) code = kOverflow;
     else code = kUnderflow;
     Deliver(code);
 }
@@ -98,7 +96,7 @@ void Test() {
 
 void Reset() {
     state = State{};
-    std::feclearexcept(FE_ALL_EXCEPT);
+    LowerFlags(kAllFlags);
 }
 
 Handler Install(Handler h) {
@@ -109,7 +107,7 @@ Handler Install(Handler h) {
 }
 
 void SetRounding() {
-    if (Rounding() != FE_TOWARDZERO) SetRoundingTo(FE_TOWARDZERO);
+    if (Rounding() != kTowardZero) SetRoundingTo(kTowardZero);
 }
 
 #if defined(__x86_64__)
@@ -122,22 +120,22 @@ LibraryToNearest::LibraryToNearest() {
 }
 LibraryToNearest::~LibraryToNearest() { _mm_setcsr(state.control | kSseRounding); }
 #else
-LibraryToNearest::LibraryToNearest() { std::fesetround(FE_TONEAREST); }
-LibraryToNearest::~LibraryToNearest() { std::fesetround(FE_TOWARDZERO); }
+LibraryToNearest::LibraryToNearest() { SetRoundingTo(kToNearest); }
+LibraryToNearest::~LibraryToNearest() { SetRoundingTo(kTowardZero); }
 #endif
 
 RunScope::RunScope() : saved_(Rounding()) { SetRounding(); }
 RunScope::~RunScope() { SetRoundingTo(saved_); }
 
 HostSide::HostSide() : saved_(Rounding()) {
-    if (saved_ != FE_TONEAREST) SetRoundingTo(FE_TONEAREST);
+    if (saved_ != kToNearest) SetRoundingTo(kToNearest);
 }
 HostSide::~HostSide() {
-    if (saved_ != FE_TONEAREST) SetRoundingTo(saved_);
+    if (saved_ != kToNearest) SetRoundingTo(saved_);
 }
 
 void ClearFlags() {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    LowerFlags(kAllFlags);
     state.denormal = false;
 }
 
@@ -174,5 +172,24 @@ double Div(double a, double b) {
     Check(a, b);
     return r;
 }
+
+#if KURVIX_SOFT_FLOAT
+// The flags and the rounding kept in software.
+namespace {
+struct SoftStatus {
+    int flags = 0;
+    int rounding = kToNearest;
+};
+SoftStatus soft;
+}  // namespace
+
+int RaisedFlags(int mask) { return soft.flags & mask; }
+void LowerFlags(int mask) { soft.flags &= ~mask; }
+void RaiseFlags(int flags) { soft.flags |= flags & kAllFlags; }
+void SaveFlags(SavedFlags& saved) { saved = soft.flags; }
+void RestoreFlags(const SavedFlags& saved) { soft.flags = saved; }
+int RoundingMode() { return soft.rounding; }
+void SetRoundingMode(int mode) { soft.rounding = mode; }
+#endif
 
 }  // namespace platform::fpu

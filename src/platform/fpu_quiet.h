@@ -1,16 +1,16 @@
 #pragma once
-#include <cfenv>
+#include "platform/fpu_status.h"
 
 namespace platform::fpu {
 
 template <class F>
 auto Quiet(F f) -> decltype(f()) {
-    std::fexcept_t saved;
-    std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
+    SavedFlags saved;
+    SaveFlags(saved);
     auto r = f();
     // r must be computed before the flags are put back.
     asm volatile("" : "+m"(r));
-    std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
+    RestoreFlags(saved);
     return r;
 }
 

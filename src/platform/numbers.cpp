@@ -17,10 +17,11 @@
 //    leaves a floating-point flag behind.
 #include "platform/numbers.h"
 
-#include <cfenv>
-#include <charconv>
 #include <cmath>
 #include <cstring>
+
+#include "platform/decimal_text.h"
+#include "platform/fpu_status.h"
 
 namespace platform::numbers {
 
@@ -32,20 +33,20 @@ namespace {
 // the arithmetic trap.  The rounding and the flags come back at the end.
 class Conversion {
 public:
-    Conversion() : rounding_(std::fegetround()) {
-        std::fegetexceptflag(&flags_, FE_ALL_EXCEPT);
-        if (rounding_ != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    Conversion() : rounding_(fpu::RoundingMode()) {
+        fpu::SaveFlags(flags_);
+        if (rounding_ != fpu::kToNearest) fpu::SetRoundingMode(fpu::kToNearest);
     }
     ~Conversion() {
-        if (rounding_ != FE_TONEAREST) std::fesetround(rounding_);
-        std::fesetexceptflag(&flags_, FE_ALL_EXCEPT);
+        if (rounding_ != fpu::kToNearest) fpu::SetRoundingMode(rounding_);
+        fpu::RestoreFlags(flags_);
     }
     Conversion(const Conversion&) = delete;
     Conversion& operator=(const Conversion&) = delete;
 
 private:
     int rounding_;
-    std::fexcept_t flags_;
+    fpu::SavedFlags flags_;
 };
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -65,9 +66,8 @@ void ExactDecimal(double v, std::string& integer, std::string& fraction) {
     int precision = 53 - e;
     if (precision < 0) precision = 0;
     if (precision > 1074) precision = 1074;
-    char buffer[1500];
-    auto res = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, precision);
-    std::string_view text(buffer, static_cast<std::size_t>(res.ptr - buffer));
+    const std::string all = FixedText(v, precision);
+    std::string_view text(all);
     std::size_t point = text.find('.');
     if (point == std::string_view::npos) {
         integer.assign(text);
@@ -173,8 +173,7 @@ bool TextToReal(std::string_view text, double& value) {
     digits.push_back('e');
     digits += std::to_string(scale);
     double magnitude = 0;
-    auto res = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-    if (res.ec != std::errc() || !std::isfinite(magnitude)) return false;
+    if (!DecimalTextToDouble(digits, magnitude) || !std::isfinite(magnitude)) return false;
     value = negative ? -magnitude : magnitude;
     return true;
 }
@@ -287,9 +286,8 @@ std::int16_t TruncToInt16(double v) {
 
 std::string ShortestFixed(double a, int decimals) {
     Conversion conversion;
-    char buf[512];
-    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed);
-    const std::string_view shortest(buf, res.ec == std::errc{} ? static_cast<std::size_t>(res.ptr - buf) : 0);
+    const std::string digits = ShortestFixedText(a);
+    const std::string_view shortest(digits);
     const std::size_t dot = shortest.find('.');
     std::string integer(dot == 0 || shortest.empty() ? std::string_view("0") : shortest.substr(0, dot));
     std::string fraction(dot == std::string_view::npos ? std::string_view() : shortest.substr(dot + 1));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -68,7 +67,7 @@ constexpr auto kRowMasks = [] {
     for (int bits = 0; bits < 256; ++bits) {
         std::array<std::uint8_t, 8> bytes{};
         for (int i = 0; i < 8; ++i) bytes[static_cast<std::size_t>(i)] = (bits & (0x80 >> i)) ? 0xFF : 0;
-        masks[static_cast<std::size_t>(bits)] = std::bit_cast<std::uint64_t>(bytes);
+        masks[static_cast<std::size_t>(bits)] = __builtin_bit_cast(std::uint64_t, bytes);
     }
     return masks;
 }();

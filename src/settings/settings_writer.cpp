@@ -1,12 +1,12 @@
 #include "settings/settings_writer.h"
 
-#include <bit>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "form/window_table.h"
+#include "platform/decimal_text.h"
 #include "platform/numbers.h"
 #include "platform/text_file_encoding.h"
 #include "settings/file_items.h"
@@ -150,14 +150,13 @@ struct Check {
     }
 };
 
-bool SameDouble(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The shortest decimal text of v that the reader reads back as v.
 bool NumberText(double v, std::string& text) {
     char buffer[64];
-    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, v);
     const std::string candidates[2] = {
-        std::string(buffer, shortest.ptr),
+        platform::ShortestText(v),
         std::string(buffer, static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, "%.17g", v))),
     };
     for (const std::string& candidate : candidates) {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "hosts/messages.h"
+#include "hosts/page_picture.h"
 #include "hosts/paste_text.h"
 #include "hosts/sdl/x11_errors.h"
 #include "hosts/sdl/window_actions.h"
 #include "hosts/sdl/window_keys.h"
-#include "hosts/sdl/window_picture.h"
 #include "hosts/sdl/window_sound.h"
 #include "hosts/sdl/window_view.h"
 #include "hosts/session.h"
@@ -91,7 +91,7 @@ private:
     WindowSound sound_;
     WindowTitle title_;
 
-    WindowPicture picture_;
+    PagePicture picture_;
     std::deque<Keystroke> pending_;
     SDL_Rect inputRect_{-1, -1, 0, 0};    // where the input method was told the text is
     PagePlace inputPlace_;

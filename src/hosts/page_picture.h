@@ -1,5 +1,5 @@
-// What the window shows: a picture of the page with what lies over it in the
-// window only, never in the page, a screenshot or a print: the mouse
+// What a window or a web page shows: a picture of the page with what lies
+// over it there only, never in the page, a screenshot or a print: the mouse
 // driver's arrow and the input method's composition at the console's cursor.
 #pragma once
 
@@ -10,9 +10,9 @@
 #include "hosts/composition_text.h"
 #include "platform/vga.h"
 
-namespace hosts::sdl {
+namespace hosts {
 
-class WindowPicture {
+class PagePicture {
 public:
     // The arrow at page pixel (x, y) (hot spot at its top left), or none.
     void SetArrow(bool shown, int x, int y);
@@ -34,4 +34,4 @@ private:
     CompositionBox composed_;
 };
 
-}  // namespace hosts::sdl
+}  // namespace hosts

@@ -1,8 +1,8 @@
-#include "hosts/sdl/window_picture.h"
+#include "hosts/page_picture.h"
 
 #include <cstdint>
 
-namespace hosts::sdl {
+namespace hosts {
 
 namespace {
 
@@ -18,19 +18,19 @@ constexpr std::uint8_t kBlack = 0, kWhite = 15;
 
 }  // namespace
 
-void WindowPicture::SetArrow(bool shown, int x, int y) {
+void PagePicture::SetArrow(bool shown, int x, int y) {
     arrowShown_ = shown;
     arrowX_ = x;
     arrowY_ = y;
 }
 
-bool WindowPicture::SetComposition(std::string_view utf8) {
+bool PagePicture::SetComposition(std::string_view utf8) {
     if (utf8 == composition_) return false;
     composition_ = std::string(utf8);
     return true;
 }
 
-const platform::vga::Page& WindowPicture::Compose(int column, int row) {
+const platform::vga::Page& PagePicture::Compose(int column, int row) {
     platform::vga::Page& picture = *picture_;
     picture = platform::vga::page();
     if (arrowShown_) {
@@ -49,4 +49,4 @@ const platform::vga::Page& WindowPicture::Compose(int column, int row) {
     return picture;
 }
 
-}  // namespace hosts::sdl
+}  // namespace hosts
