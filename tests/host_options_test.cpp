@@ -1,3 +1,4 @@
+#include "hosts/host_help.h"
 #include "hosts/host_options.h"
 #include "hosts/key_script.h"
 #include "settings/plot_settings.h"

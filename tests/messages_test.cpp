@@ -1,4 +1,5 @@
 #include "hosts/messages.h"
+#include "hosts/host_help.h"
 #include "hosts/host_options.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 
 #include "app/batch_render.h"
 #include "hosts/headless_host.h"
+#include "hosts/host_help.h"
 #include "hosts/host_options.h"
 #include "hosts/messages.h"
 #include "hosts/program_files.h"

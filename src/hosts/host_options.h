@@ -58,8 +58,5 @@ struct Options {
 // one-line message naming the fault.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
-std::string HelpText();
-// "Kurvix" and the program's version, for --version.
-std::string VersionText(std::string_view programVersion);
 
 }  // namespace hosts
