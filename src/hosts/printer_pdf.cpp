@@ -26,27 +26,10 @@ std::size_t RowBytes(int width) { return static_cast<std::size_t>(width + 7) / 8
 
 class PdfPrinter : public VirtualPrinterSink {
 public:
-    PdfPrinter(std::string path, PrinterStopped stopped) : path_(std::move(path)), stopped_(std::move(stopped)) {
+    PdfPrinter(std::string path, PrinterStopped stopped) : VirtualPrinterSink(std::move(stopped)), path_(std::move(path)) {
         printer_.SetPageDone([this](const VirtualPrinter& p) { Keep(p); });
     }
     ~PdfPrinter() override { Close(); }
-
-    void Byte(std::uint8_t b) override {
-        printer_.Receive(b);
-        pending_ = true;
-        if (printer_.Stopped() && !stopReported_) {
-            stopReported_ = true;
-            if (stopped_) stopped_(printer_);
-        }
-    }
-
-    void Flush() override {
-        if (!pending_) return;
-        pending_ = false;
-        Write();
-    }
-
-    const VirtualPrinter& Printer() const override { return printer_; }
 
 private:
     void Keep(const VirtualPrinter& p) {
@@ -70,7 +53,7 @@ private:
         kept_.push_back(std::move(page));
     }
 
-    void Write() {
+    void Write() override {
         std::vector<PdfBitmapPage> pages;
         // The pages that are done, each unpacked while it is drawn.
         auto unpacked = std::make_shared<std::vector<unsigned char>>();
@@ -113,12 +96,8 @@ private:
     }
 
     std::string path_;
-    PrinterStopped stopped_;
-    VirtualPrinter printer_;
     std::vector<KeptPage> kept_;
-    bool pending_ = false;
     bool reported_ = false;
-    bool stopReported_ = false;
 };
 
 }  // namespace

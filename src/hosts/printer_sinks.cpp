@@ -76,29 +76,16 @@ private:
 // key after bytes arrived.
 class PngSink : public VirtualPrinterSink {
 public:
-    PngSink(std::string path, PrinterStopped stopped) : path_(std::move(path)), stopped_(std::move(stopped)) {
+    PngSink(std::string path, PrinterStopped stopped) : VirtualPrinterSink(std::move(stopped)), path_(std::move(path)) {
         printer_.SetPageDone([this](const VirtualPrinter& p) { WritePage(p); });
     }
     ~PngSink() override { Flush(); }
 
-    void Byte(std::uint8_t b) override {
-        printer_.Receive(b);
-        pending_ = true;
-        if (printer_.Stopped() && !stopReported_) {
-            stopReported_ = true;
-            if (stopped_) stopped_(printer_);
-        }
-    }
-
-    void Flush() override {
-        if (!pending_) return;
-        pending_ = false;
+private:
+    void Write() override {
         if (printer_.PageBegun()) WritePage(printer_);
     }
 
-    const VirtualPrinter& Printer() const override { return printer_; }
-
-private:
     void WritePage(const VirtualPrinter& p) {
         static const platform::vga::Rgb kPaper[2] = {{255, 255, 255}, {0, 0, 0}};
         const std::string path = PrinterPagePath(path_, p.Page());
@@ -119,11 +106,7 @@ private:
     }
 
     std::string path_;
-    VirtualPrinter printer_;
-    PrinterStopped stopped_;
-    bool pending_ = false;
     int reportedPage_ = 0;
-    bool stopReported_ = false;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "hosts/virtual_printer.h"
 #include "platform/printer.h"
 
 namespace hosts {
@@ -30,16 +31,42 @@ std::string PrinterPagePath(const std::string& path, int page);
 // What the virtual printer of `path` says when it stopped on bytes it cannot
 // follow: one message, and the run's outputs count as lost (the print is not
 // complete).
-class VirtualPrinter;
 void ReportPrinterStop(const std::string& path, const VirtualPrinter& printer);
 
 // The virtual printer for a .png or .pdf path, telling `stopped` (once) when
 // it stops on bytes it cannot follow.
 using PrinterStopped = std::function<void(const VirtualPrinter&)>;
+// The bytes go to the virtual printer; a flush with bytes since the last one
+// writes the pages (Write, each kind its own).
 class VirtualPrinterSink : public platform::printer::Sink {
 public:
-    virtual const VirtualPrinter& Printer() const = 0;
+    explicit VirtualPrinterSink(PrinterStopped stopped) : stopped_(std::move(stopped)) {}
+
+    void Byte(std::uint8_t b) override {
+        printer_.Receive(b);
+        pending_ = true;
+        if (printer_.Stopped() && !stopReported_) {
+            stopReported_ = true;
+            if (stopped_) stopped_(printer_);
+        }
+    }
+    void Flush() override {
+        if (!pending_) return;
+        pending_ = false;
+        Write();
+    }
+    const VirtualPrinter& Printer() const { return printer_; }
+
+protected:
+    virtual void Write() = 0;
+    VirtualPrinter printer_;
+
+private:
+    PrinterStopped stopped_;
+    bool pending_ = false;
+    bool stopReported_ = false;
 };
+
 std::unique_ptr<VirtualPrinterSink> MakeVirtualPrinter(const std::string& path, PrinterStopped stopped);
 
 }  // namespace hosts
