@@ -14,7 +14,7 @@ target_link_libraries(kurvix_web_host PUBLIC kurvix_hosts)
 # The functions of the web host that the page's script calls.
 set(KURVIX_WEB_EXPORTS
   _main _kurvix_key _kurvix_text _kurvix_paste _kurvix_composition _kurvix_pointer _kurvix_start _kurvix_clock
-  _kurvix_page_indices _kurvix_palette _kurvix_settings _kurvix_printed_size _kurvix_printed_bytes
+  _kurvix_page_indices _kurvix_palette _kurvix_screenshot_svg _kurvix_settings _kurvix_printed_size _kurvix_printed_bytes
   _kurvix_printed_pages _kurvix_printed_page
   _kurvix_result_data _kurvix_result_size _kurvix_result_width _kurvix_result_height)
 string(REPLACE ";" "," KURVIX_WEB_EXPORTS "${KURVIX_WEB_EXPORTS}")

@@ -5,8 +5,8 @@ and is worked as a person works it.  What the page shows and writes must be
 what the headless program shows and writes for the same keys:
 
   - a drawing (Name, formula, Draw): the canvas, pixel for pixel at factor 1,
-    is the headless screenshot; the page's own screenshot download is the
-    same indexed PNG; as the browser shows it at factor 2 every page pixel is
+    is the headless screenshot; the page's own screenshot downloads are the
+    same indexed PNG and the same SVG bytes; as the browser shows it at factor 2 every page pixel is
     a square of 2 x 2 screen pixels of its colour (no smoothing);
   - a settings file opened through the file input (UTF-8 and Shift-JIS) and
     drawn: the canvas is the headless screenshot of that file;
@@ -248,6 +248,12 @@ def test_drawing(page):
         f.write(png)
     assert png_rgb(os.path.join(scratch, "page.png")) == png_rgb(os.path.join(native, "screen.png")), \
         "screenshot PNG: other pixels than the headless one"
+    # The page as SVG: the bytes --screenshot x.svg writes.
+    (svg,) = page.download("screenshot-svg", ["kurvix.svg"])
+    native_svg_dir = headless(script, outputs=(), extra=("--screenshot", "screen.svg"))
+    with open(os.path.join(native_svg_dir, "screen.svg"), "rb") as f:
+        native_svg = f.read()
+    assert svg == native_svg, f"screenshot SVG: {len(svg)} bytes, the headless one {len(native_svg)}"
 
 
 def test_shown_crisp(page):

@@ -26,6 +26,7 @@ var Module = (function () {
     examples: ['例', 'Examples'],
     download: ['保存 ↓', 'Save ↓'],
     'screenshot-png': ['画面 (PNG)', 'Screen (PNG)'],
+    'screenshot-svg': ['画面 (SVG)', 'Screen (SVG)'],
     'settings-sjis': ['設定ファイル (Shift-JIS)', 'Settings file (Shift-JIS)'],
     'settings-utf8': ['設定ファイル (UTF-8)', 'Settings file (UTF-8)'],
     'hardcopy-png': ['印刷 HardCopy (PNG)', 'Printed HardCopy (PNG)'],
@@ -343,6 +344,10 @@ var Module = (function () {
     var palette = Module.HEAPU8.slice(Module._kurvix_palette(), Module._kurvix_palette() + 48);
     return encodePng(indices, W, H, palette).then(function (png) { offer('kurvix.png', 'image/png', png); });
   }
+  function saveScreenshotSvg() {
+    Module._kurvix_screenshot_svg();
+    offer('kurvix.svg', 'image/svg+xml', result());
+  }
   function saveSettings(utf8) {
     var ok = Module._kurvix_settings(utf8 ? 1 : 0);
     var bytes = result();
@@ -376,6 +381,7 @@ var Module = (function () {
     focusProgram();
     if (!ready) return;
     if (what === 'screenshot-png') saveScreenshot();
+    else if (what === 'screenshot-svg') saveScreenshotSvg();
     else if (what === 'settings-sjis') saveSettings(false);
     else if (what === 'settings-utf8') saveSettings(true);
     else if (what === 'hardcopy-png') saveHardcopyPng();

@@ -10,6 +10,7 @@
 
 #include "hosts/browser_keys.h"
 #include "hosts/page_picture.h"
+#include "hosts/page_svg.h"
 #include "hosts/paste_text.h"
 #include "hosts/printed_pages.h"
 #include "hosts/text_keystrokes.h"
@@ -18,6 +19,7 @@
 #include "platform/dos_process.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/page_record.h"
 #include "platform/printer.h"
 #include "platform/vga.h"
 
@@ -299,6 +301,8 @@ void WebHost::Run(ProgramEntry entry) {
     config.host = this;
     config.printerSink = printed_.get();
     platform::ResetMachine(config);
+    // The page can be saved as SVG at any time: its record is always kept.
+    platform::page_record::SetEnabled(true);
     cursorShown_ = false;
     mustPresent_ = true;
     running_ = true;
@@ -373,6 +377,9 @@ const std::uint8_t* kurvix_palette() {
     static_assert(sizeof(platform::vga::Rgb) == 3);
     return &platform::vga::kPalette[0].r;
 }
+
+// The page as an SVG file (what `--screenshot x.svg` writes) in the result.
+void kurvix_screenshot_svg() { exports.result = hosts::PageSvg(hosts::CurrentVectorPage()); }
 
 // The settings file of the form (UTF-8 with LF, or Shift-JIS with CR LF) in
 // the result; 0 with the reason (UTF-8) there when a settings file cannot
