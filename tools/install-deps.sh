@@ -69,12 +69,13 @@ declare -A why=(
   [chromium-driver]="WebDriver for chromium: the web page's tests type into the page"
   [python3-selenium]="drives the browser from the web page's tests"
 )
+# `make` builds the tests beside the program, so GoogleTest and MPFR are part of it.
 build=(cmake g++ make pkg-config libpng-dev libsdl2-dev unifont gettext librsvg2-bin libcairo2-dev fonts-noto-cjk
-       libfmt-dev)
+       libfmt-dev libgtest-dev libmpfr-dev)
 web=(emscripten chromium chromium-driver python3-selenium)
 declare -A groups=(
   [build]="${build[*]}"
-  [test]="${build[*]} libgtest-dev libmpfr-dev xvfb xdotool imagemagick python3 locales desktop-file-utils
+  [test]="${build[*]} xvfb xdotool imagemagick python3 locales desktop-file-utils
           shared-mime-info man-db groff-base dbus-daemon dbus-bin x11-utils evilwm xclip fcitx5 fcitx5-mozc procps
           poppler-utils gnuplot-nox cups-daemon cups-client cups-bsd ${web[*]}"
   [bench]="${build[*]} libbenchmark-dev time python3 gnuplot-nox libmuparser-dev xvfb dbus-daemon libxdamage1"
