@@ -63,6 +63,12 @@ double ErrorFunction(double a) {
     return e[i] + (e[i + 1] - e[i]) * (t - i);
 }
 
+bool ErrorFunctionQuietly(double a, double& r) {
+    if (!state.erfBuilt || !(a >= 0)) return false;
+    r = ErrorFunction(a);
+    return true;
+}
+
 void ForgetErfTable() { state.erfBuilt = false; }
 
 bool ErfTableBuilt() { return state.erfBuilt; }

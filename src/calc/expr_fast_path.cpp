@@ -12,6 +12,35 @@ namespace {
 using settings::Coefficient;
 using namespace fast_path;
 
+// The operation of a function: its own for those it inlines.
+FastKind FunctionKind(Op op) {
+    switch (op) {
+        case Op::Sin: return FastKind::Sin;
+        case Op::Cos: return FastKind::Cos;
+        case Op::Tan: return FastKind::Tan;
+        case Op::Atan: return FastKind::Atan;
+        case Op::Exp: return FastKind::Exp;
+        case Op::Erf: return FastKind::Erf;
+        default: return FastKind::Function;
+    }
+}
+
+// A MulLeaf and the AddLeaf or SubLeaf right after it as one operation.
+int JoinMultiplyAdd(FastOp* ops, int count) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        FastOp op = ops[i];
+        if (op.kind == FastKind::MulLeaf && i + 1 < count &&
+            (ops[i + 1].kind == FastKind::AddLeaf || ops[i + 1].kind == FastKind::SubLeaf)) {
+            op.kind = ops[i + 1].kind == FastKind::AddLeaf ? FastKind::MulAddLeaf : FastKind::MulSubLeaf;
+            op.second = ops[i + 1].slot;
+            ++i;
+        }
+        ops[n++] = op;
+    }
+    return n;
+}
+
 enum class NodeKind : std::uint8_t { Leaf, Unary, Binary };
 
 struct Node {
@@ -41,8 +70,8 @@ struct Compilation {
 
     bool Emit(FastKind kind, std::uint8_t slot = 0, Op function = Op::None, std::int32_t number = 0) {
         if (opCount >= kFastOps) return ok = false;
-        p.ops[opCount++] = FastOp{kind, slot, function, number};
-        if (kind == FastKind::Function) p.functions = true;
+        p.ops[opCount++] = FastOp{kind, slot, function, 0, number};
+        if (kind >= FastKind::Sin && kind <= FastKind::Function) p.functions = true;
         return true;
     }
 
@@ -185,7 +214,7 @@ void Compilation::Generate(int i) {
         case NodeKind::Leaf: Emit(FastKind::Load, n.slot); return;
         case NodeKind::Unary:
             Generate(n.left);
-            Emit(FastKind::Function, 0, n.op);
+            Emit(FunctionKind(n.op), 0, n.op);
             return;
         case NodeKind::Binary: GenerateBinary(n); return;
     }
@@ -290,6 +319,7 @@ void CompileFastProgram(FastProgram& p, const Item* items, int count, const char
         }
     }
     c.Emit(FastKind::End);
+    if (c.ok) c.opCount = JoinMultiplyAdd(p.ops, c.opCount);
     p.runnable = c.ok && c.maxDepth < kStackSize;
 }
 

@@ -50,13 +50,16 @@ struct Item;
 // checked.  Leaf: the operand is a slot (X, a number, a coefficient's
 // value); Stack: the left operand is popped from the stack.  The accumulator
 // is the right operand except for RSubLeaf (slot - acc) and RPowLeaf
-// (slot ^ acc).
+// (slot ^ acc).  MulAddLeaf and MulSubLeaf are a MulLeaf and the AddLeaf or
+// SubLeaf after it (slot, then second), each result kept as on its own.
+// Sin, Cos, Tan, Atan, Exp and Erf are those functions, Function any other.
 enum class FastKind : std::uint8_t {
     FetchX, FetchCoefficient, Load, Push,
     AddLeaf, AddStack, SubLeaf, RSubLeaf, SubStack,
     MulLeaf, MulStack, DivLeaf, RecipAcc, DivStack,
     PowConst, PowLeaf, RPowLeaf, PowStack,
-    Function,
+    MulAddLeaf, MulSubLeaf,
+    Sin, Cos, Tan, Atan, Exp, Erf, Function,
     End,
 };
 
@@ -64,6 +67,7 @@ struct FastOp {
     FastKind kind = FastKind::End;
     std::uint8_t slot = 0;    // the leaf operand, or where a fetch puts its value
     Op function = Op::None;   // Function
+    std::uint8_t second = 0;  // MulAddLeaf, MulSubLeaf: the leaf added or subtracted
     std::int32_t number = 0;  // PowConst: the whole exponent; FetchCoefficient: the
                               // value's byte offset in the coefficient table
 };
