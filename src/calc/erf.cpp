@@ -44,15 +44,8 @@ void BuildErfTable() {
     state.erfBuilt = true;
 }
 
-}  // namespace
-
-double ErrorFunction(double a) {
-    if (!state.erfBuilt) BuildErfTable();
-    if (a < 0) {
-        form::Beep();
-        platform::console::WriteString(Sj(" Error Function は正の引数をとるべし "));
-        return 0;
-    }
+// erf(a) from the table, for a from 0 or NaN.
+inline double FromTable(double a) {
     if (a == 0) return 0;
     if (a >= 5) return 0.9999999999;
     if (std::isnan(a)) return a;
@@ -63,9 +56,21 @@ double ErrorFunction(double a) {
     return e[i] + (e[i + 1] - e[i]) * (t - i);
 }
 
+}  // namespace
+
+double ErrorFunction(double a) {
+    if (!state.erfBuilt) BuildErfTable();
+    if (a < 0) {
+        form::Beep();
+        platform::console::WriteString(Sj(" Error Function は正の引数をとるべし "));
+        return 0;
+    }
+    return FromTable(a);
+}
+
 bool ErrorFunctionQuietly(double a, double& r) {
     if (!state.erfBuilt || !(a >= 0)) return false;
-    r = ErrorFunction(a);
+    r = FromTable(a);
     return true;
 }
 

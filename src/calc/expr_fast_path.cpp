@@ -72,6 +72,7 @@ struct Compilation {
         if (opCount >= kFastOps) return ok = false;
         p.ops[opCount++] = FastOp{kind, slot, function, 0, number};
         if (kind >= FastKind::Sin && kind <= FastKind::Function) p.functions = true;
+        if (kind >= FastKind::Sin && kind <= FastKind::Atan) p.toNearest = true;
         return true;
     }
 
@@ -245,6 +246,8 @@ void CompileFastProgram(FastProgram& p, const Item* items, int count, const char
     p.built = true;
     p.runnable = false;
     p.functions = false;
+    p.toNearest = false;
+    p.codeFrom = nullptr;
     for (int i = 0; i < settings::kCoefficientCount; ++i) p.names[i] = NameWord(coefficients[i]);
     CoefficientNames names;
     names.coefficients = coefficients;

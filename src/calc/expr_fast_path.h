@@ -70,6 +70,7 @@ struct FastOp {
     std::uint8_t second = 0;  // MulAddLeaf, MulSubLeaf: the leaf added or subtracted
     std::int32_t number = 0;  // PowConst: the whole exponent; FetchCoefficient: the
                               // value's byte offset in the coefficient table
+    const void* code = nullptr;   // where the run does it (set by the run)
 };
 
 constexpr int kFastSlots = 72;    // X, and one for every other leaf of a code
@@ -79,8 +80,10 @@ struct FastProgram {
     bool built = false;       // compiled for `names`
     bool runnable = false;    // false: the exact path only
     bool functions = false;   // it calls a function
+    bool toNearest = false;   // it calls one to nearest (Sin, Cos, Tan, Atan)
     alignas(16) std::uint64_t names[settings::kCoefficientCount] = {};   // the first eight bytes of each name
     FastOp ops[kFastOps];
+    const void* const* codeFrom = nullptr;   // the run whose code the operations point to
     double slots[kFastSlots] = {};   // 0: X; numbers; coefficients' values
 };
 

@@ -1,5 +1,5 @@
 // Running a fast program (calc/expr_fast_path.h): each operation jumps
-// straight to the next one's code.
+// straight to the next one's code, whose address it holds.
 #include "calc/expr_fast_path.h"
 
 #include <cmath>
@@ -126,7 +126,7 @@ bool Run(FastProgram& p, const Coefficient* coefficients, double x, double& valu
     Bounds bounds;
     ErrorBits functionBits = 0;
     // The control register for the calls made to nearest.
-    const unsigned nearest = kFunctions ? platform::fpu::LibraryNearestControl() : 0;
+    const unsigned nearest = kFunctions && p.toNearest ? platform::fpu::LibraryNearestControl() : 0;
     // Each operation jumps straight to the next one's code.
     static const void* const kCode[] = {
         &&fetchX, &&fetchCoefficient, &&load, &&push, &&addLeaf, &&addStack, &&subLeaf, &&rsubLeaf,
@@ -135,9 +135,16 @@ bool Run(FastProgram& p, const Coefficient* coefficients, double x, double& valu
         &&exponential, &&errorFunction, &&function, &&end,
     };
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<int>(FastKind::End) + 1);
+    if (p.codeFrom != kCode) [[unlikely]] {
+        for (FastOp* o = p.ops;; ++o) {
+            o->code = kCode[static_cast<int>(o->kind)];
+            if (o->kind == FastKind::End) break;
+        }
+        p.codeFrom = kCode;
+    }
     const FastOp* op = p.ops;
-#define KURVIX_NEXT goto* kCode[static_cast<int>((++op)->kind)]
-    goto* kCode[static_cast<int>(op->kind)];
+#define KURVIX_NEXT goto*(++op)->code
+    goto* op->code;
 fetchX:
     if (!LeafOk(x)) return false;
     slot[0] = acc = x;
