@@ -241,6 +241,10 @@ TEST(ExprFastPathTest, WhatTheExactPathShowsIsShownInItsOrder) {
         {{{"X,1E-300,*,1,+", 1e-10}}},         // underflow
         {{{"X,1E300,*,1,-", 1e10}}},           // overflow
         {{{"X,1E300,*,X,+", -1e10}}},          // overflow, then a coefficient-free sum
+        // A sum or difference with a product of two leaves that traps.
+        {{{"X,2,+,1E-300,1E-20,*,+", 1}}},     // underflow
+        {{{"X,3,*,1E-300,1E-20,*,-", 1}}},     // underflow, the product subtracted
+        {{{"1E300,1E10,*,X,1,+,+", 1}}},       // overflow, the product first
         // Functions the fast path calls itself, their results traps later on.
         {{{"X,EXP,1E300,*", 700}}},
         {{{"X,COS,1E-320,*", 0.5}}},

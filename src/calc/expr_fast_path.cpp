@@ -123,6 +123,13 @@ struct Compilation {
 
     const Node& At(int i) const { return nodes[i]; }
     bool IsLeaf(int i) const { return nodes[i].kind == NodeKind::Leaf; }
+    bool IsLeafProduct(int i) const {
+        const Node& n = nodes[i];
+        return n.kind == NodeKind::Binary && n.op == Op::Times && IsLeaf(n.left) && IsLeaf(n.right);
+    }
+    void EmitProduct(FastKind kind, const Node& product) {
+        if (Emit(kind, At(product.left).slot)) p.ops[opCount - 1].second = At(product.right).slot;
+    }
 
     // The operations that leave node i's value in the accumulator.
     void Generate(int i);
@@ -192,6 +199,18 @@ void Compilation::GenerateBinary(const Node& n) {
             case Op::Power: Emit(FastKind::RPowLeaf, l.slot); return;
             default: ok = false; return;
         }
+    }
+    // A sum or difference with a product of two leaves: the product as part
+    // of the operation (a sum in either order is the same sum).
+    if ((n.op == Op::Plus || n.op == Op::Minus) && IsLeafProduct(n.right)) {
+        Generate(n.left);
+        EmitProduct(n.op == Op::Plus ? FastKind::AddProduct : FastKind::SubProduct, r);
+        return;
+    }
+    if (n.op == Op::Plus && IsLeafProduct(n.left)) {
+        Generate(n.right);
+        EmitProduct(FastKind::AddProduct, l);
+        return;
     }
     Generate(n.left);
     Emit(FastKind::Push);

@@ -51,14 +51,16 @@ struct Item;
 // value); Stack: the left operand is popped from the stack.  The accumulator
 // is the right operand except for RSubLeaf (slot - acc) and RPowLeaf
 // (slot ^ acc).  MulAddLeaf and MulSubLeaf are a MulLeaf and the AddLeaf or
-// SubLeaf after it (slot, then second), each result kept as on its own.
+// SubLeaf after it (slot, then second), each result kept as on its own;
+// AddProduct and SubProduct add or subtract the product of two leaves
+// (slot * second).
 // Sin, Cos, Tan, Atan, Exp and Erf are those functions, Function any other.
 enum class FastKind : std::uint8_t {
     FetchX, FetchCoefficient, Load, Push,
     AddLeaf, AddStack, SubLeaf, RSubLeaf, SubStack,
     MulLeaf, MulStack, DivLeaf, RecipAcc, DivStack,
     PowConst, PowLeaf, RPowLeaf, PowStack,
-    MulAddLeaf, MulSubLeaf,
+    MulAddLeaf, MulSubLeaf, AddProduct, SubProduct,
     Sin, Cos, Tan, Atan, Exp, Erf, Function,
     End,
 };
@@ -67,7 +69,8 @@ struct FastOp {
     FastKind kind = FastKind::End;
     std::uint8_t slot = 0;    // the leaf operand, or where a fetch puts its value
     Op function = Op::None;   // Function
-    std::uint8_t second = 0;  // MulAddLeaf, MulSubLeaf: the leaf added or subtracted
+    std::uint8_t second = 0;  // MulAddLeaf, MulSubLeaf: the leaf added or subtracted;
+                              // AddProduct, SubProduct: the second factor
     std::int32_t number = 0;  // PowConst: the whole exponent; FetchCoefficient: the
                               // value's byte offset in the coefficient table
     const void* code = nullptr;   // where the run does it (set by the run)

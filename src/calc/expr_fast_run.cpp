@@ -131,8 +131,8 @@ bool Run(FastProgram& p, const Coefficient* coefficients, double x, double& valu
     static const void* const kCode[] = {
         &&fetchX, &&fetchCoefficient, &&load, &&push, &&addLeaf, &&addStack, &&subLeaf, &&rsubLeaf,
         &&subStack, &&mulLeaf, &&mulStack, &&divLeaf, &&recipAcc, &&divStack, &&powConst, &&powLeaf,
-        &&rpowLeaf, &&powStack, &&mulAddLeaf, &&mulSubLeaf, &&sine, &&cosine, &&tangent, &&arcTangent,
-        &&exponential, &&errorFunction, &&function, &&end,
+        &&rpowLeaf, &&powStack, &&mulAddLeaf, &&mulSubLeaf, &&addProduct, &&subProduct, &&sine, &&cosine,
+        &&tangent, &&arcTangent, &&exponential, &&errorFunction, &&function, &&end,
     };
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<int>(FastKind::End) + 1);
     if (p.codeFrom != kCode) [[unlikely]] {
@@ -237,6 +237,20 @@ mulSubLeaf:
     acc = acc - slot[op->second];
     bounds.Take(acc);
     KURVIX_NEXT;
+addProduct: {
+    const double product = slot[op->slot] * slot[op->second];
+    bounds.Take(product);
+    acc = acc + product;
+    bounds.Take(acc);
+    KURVIX_NEXT;
+}
+subProduct: {
+    const double product = slot[op->slot] * slot[op->second];
+    bounds.Take(product);
+    acc = acc - product;
+    bounds.Take(acc);
+    KURVIX_NEXT;
+}
 // The functions as FunctionValue computes them, checked as Function checks
 // them.
 #define KURVIX_FUNCTION(call)                      \
