@@ -237,6 +237,19 @@ TEST(ExprFastPathTest, WhatTheExactPathShowsIsShownInItsOrder) {
         {{{"1E308,1E308,+,X,*", 1}}},          // overflow of a sum
         {{{"X,0.5,^,1,+", 2}}},                // a power that fails
         {{{"X,0,1,-,^", 0}}},                  // zero to a negative power traps
+        // A product and the sum after it, where only the product traps.
+        {{{"X,1E-300,*,1,+", 1e-10}}},         // underflow
+        {{{"X,1E300,*,1,-", 1e10}}},           // overflow
+        {{{"X,1E300,*,X,+", -1e10}}},          // overflow, then a coefficient-free sum
+        // A sum or difference with a product of two leaves that traps.
+        {{{"X,2,+,1E-300,1E-20,*,+", 1}}},     // underflow
+        {{{"X,3,*,1E-300,1E-20,*,-", 1}}},     // underflow, the product subtracted
+        {{{"1E300,1E10,*,X,1,+,+", 1}}},       // overflow, the product first
+        // Functions the fast path calls itself, their results traps later on.
+        {{{"X,EXP,1E300,*", 700}}},
+        {{{"X,COS,1E-320,*", 0.5}}},
+        {{{"X,TAN,X,ATAN,*,1E-308,*", 1.5}}},
+        {{{"X,SIN,X,COS,2,^,*,2,*", 0.25}}},
         // A denormal result of a function, added to 1, names the trap of a
         // later evaluation.
         {{{"X,SIN,1,+", 4.9e-324}, {"1E200,X,*", 1e200}}},

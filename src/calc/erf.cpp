@@ -44,6 +44,18 @@ void BuildErfTable() {
     state.erfBuilt = true;
 }
 
+// erf(a) from the table, for a from 0 or NaN.
+inline double FromTable(double a) {
+    if (a == 0) return 0;
+    if (a >= 5) return 0.9999999999;
+    if (std::isnan(a)) return a;
+    double t = 400 * a;
+    int i = static_cast<int>(t);
+    if (i > kErfEntries - 2) i = kErfEntries - 2;
+    const double* e = state.erfTable;
+    return e[i] + (e[i + 1] - e[i]) * (t - i);
+}
+
 }  // namespace
 
 double ErrorFunction(double a) {
@@ -53,14 +65,13 @@ double ErrorFunction(double a) {
         platform::console::WriteString(Sj(" Error Function は正の引数をとるべし "));
         return 0;
     }
-    if (a == 0) return 0;
-    if (a >= 5) return 0.9999999999;
-    if (std::isnan(a)) return a;
-    double t = 400 * a;
-    int i = static_cast<int>(t);
-    if (i > kErfEntries - 2) i = kErfEntries - 2;
-    const double* e = state.erfTable;
-    return e[i] + (e[i + 1] - e[i]) * (t - i);
+    return FromTable(a);
+}
+
+bool ErrorFunctionQuietly(double a, double& r) {
+    if (!state.erfBuilt || !(a >= 0)) return false;
+    r = FromTable(a);
+    return true;
 }
 
 void ForgetErfTable() { state.erfBuilt = false; }

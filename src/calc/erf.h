@@ -14,6 +14,10 @@ namespace calc {
 // erf(a) from the table built on the first call.
 double ErrorFunction(double a);
 
+// erf(a) as ErrorFunction gives it, where that shows nothing: false (r
+// untouched) while the table is not built or for a below 0 or NaN.
+bool ErrorFunctionQuietly(double a, double& r);
+
 // The table marked as not built (module start-up).
 void ForgetErfTable();
 

@@ -332,16 +332,12 @@ void ForgetReadAheadItems() { ForgetCachedCodes(state.items); }
 void SetFastPathForTesting(bool on) { state.fastPath = on; }
 int FastEvaluationsForTesting() { return state.fastEvaluations; }
 
-void EvaluateCode(const char* code, std::size_t codeSize,
-                  const settings::Coefficient (&coefficients)[settings::kCoefficientCount],
-                  double x, double& value, bool& ok, ErrorBits& bits) {
-    value = 0;
-    ok = false;
-    if (codeSize == 0 || code[0] == 0) {
-        StartEvaluationRecord();
-        bits |= trapRecord->bits;
-        return;
-    }
+namespace {
+
+// An evaluation whose code is not kept yet, is too long to keep, or runs on
+// the exact path only.
+[[gnu::noinline]] void EvaluateUncached(const char* code, std::size_t codeSize, const Coefficient* coefficients,
+                                        double x, double& value, bool& ok, ErrorBits& bits) {
     ArmForEvaluation();
     std::size_t length = 0;
     CachedCode* cached = CachedItems(state.items, code, codeSize, length);
@@ -351,6 +347,32 @@ void EvaluateCode(const char* code, std::size_t codeSize,
         return;
     }
     EvaluateExactly(code, length, cached, coefficients, x, value, ok, bits);
+}
+
+[[gnu::noinline]] void EvaluateEmpty(ErrorBits& bits) {
+    StartEvaluationRecord();
+    bits |= trapRecord->bits;
+}
+
+}  // namespace
+
+void EvaluateCode(const char* code, std::size_t codeSize,
+                  const settings::Coefficient (&coefficients)[settings::kCoefficientCount],
+                  double x, double& value, bool& ok, ErrorBits& bits) {
+    value = 0;
+    ok = false;
+    if (codeSize == 0 || code[0] == 0) return EvaluateEmpty(bits);
+    // A code kept with its items: the lookup touches nothing but the cache,
+    // so the arming can follow it.
+    CachedCode* cached = state.fastPath ? KeptCode(state.items, code, codeSize) : nullptr;
+    if (cached == nullptr) return EvaluateUncached(code, codeSize, coefficients, x, value, ok, bits);
+    ArmForEvaluation();
+    if (EvaluateFast(*cached, coefficients, x, value, bits)) {
+        ok = true;
+        ++state.fastEvaluations;
+        return;
+    }
+    EvaluateExactly(code, cached->length, cached, coefficients, x, value, ok, bits);
 }
 
 }  // namespace calc

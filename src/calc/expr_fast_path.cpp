@@ -12,6 +12,35 @@ namespace {
 using settings::Coefficient;
 using namespace fast_path;
 
+// The operation of a function: its own for those it inlines.
+FastKind FunctionKind(Op op) {
+    switch (op) {
+        case Op::Sin: return FastKind::Sin;
+        case Op::Cos: return FastKind::Cos;
+        case Op::Tan: return FastKind::Tan;
+        case Op::Atan: return FastKind::Atan;
+        case Op::Exp: return FastKind::Exp;
+        case Op::Erf: return FastKind::Erf;
+        default: return FastKind::Function;
+    }
+}
+
+// A MulLeaf and the AddLeaf or SubLeaf right after it as one operation.
+int JoinMultiplyAdd(FastOp* ops, int count) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        FastOp op = ops[i];
+        if (op.kind == FastKind::MulLeaf && i + 1 < count &&
+            (ops[i + 1].kind == FastKind::AddLeaf || ops[i + 1].kind == FastKind::SubLeaf)) {
+            op.kind = ops[i + 1].kind == FastKind::AddLeaf ? FastKind::MulAddLeaf : FastKind::MulSubLeaf;
+            op.second = ops[i + 1].slot;
+            ++i;
+        }
+        ops[n++] = op;
+    }
+    return n;
+}
+
 enum class NodeKind : std::uint8_t { Leaf, Unary, Binary };
 
 struct Node {
@@ -41,8 +70,9 @@ struct Compilation {
 
     bool Emit(FastKind kind, std::uint8_t slot = 0, Op function = Op::None, std::int32_t number = 0) {
         if (opCount >= kFastOps) return ok = false;
-        p.ops[opCount++] = FastOp{kind, slot, function, number};
-        if (kind == FastKind::Function) p.functions = true;
+        p.ops[opCount++] = FastOp{kind, slot, function, 0, number};
+        if (kind >= FastKind::Sin && kind <= FastKind::Function) p.functions = true;
+        if (kind >= FastKind::Sin && kind <= FastKind::Atan) p.toNearest = true;
         return true;
     }
 
@@ -93,6 +123,13 @@ struct Compilation {
 
     const Node& At(int i) const { return nodes[i]; }
     bool IsLeaf(int i) const { return nodes[i].kind == NodeKind::Leaf; }
+    bool IsLeafProduct(int i) const {
+        const Node& n = nodes[i];
+        return n.kind == NodeKind::Binary && n.op == Op::Times && IsLeaf(n.left) && IsLeaf(n.right);
+    }
+    void EmitProduct(FastKind kind, const Node& product) {
+        if (Emit(kind, At(product.left).slot)) p.ops[opCount - 1].second = At(product.right).slot;
+    }
 
     // The operations that leave node i's value in the accumulator.
     void Generate(int i);
@@ -163,6 +200,18 @@ void Compilation::GenerateBinary(const Node& n) {
             default: ok = false; return;
         }
     }
+    // A sum or difference with a product of two leaves: the product as part
+    // of the operation (a sum in either order is the same sum).
+    if ((n.op == Op::Plus || n.op == Op::Minus) && IsLeafProduct(n.right)) {
+        Generate(n.left);
+        EmitProduct(n.op == Op::Plus ? FastKind::AddProduct : FastKind::SubProduct, r);
+        return;
+    }
+    if (n.op == Op::Plus && IsLeafProduct(n.left)) {
+        Generate(n.right);
+        EmitProduct(FastKind::AddProduct, l);
+        return;
+    }
     Generate(n.left);
     Emit(FastKind::Push);
     if (++depth > maxDepth) maxDepth = depth;
@@ -185,7 +234,7 @@ void Compilation::Generate(int i) {
         case NodeKind::Leaf: Emit(FastKind::Load, n.slot); return;
         case NodeKind::Unary:
             Generate(n.left);
-            Emit(FastKind::Function, 0, n.op);
+            Emit(FunctionKind(n.op), 0, n.op);
             return;
         case NodeKind::Binary: GenerateBinary(n); return;
     }
@@ -216,6 +265,8 @@ void CompileFastProgram(FastProgram& p, const Item* items, int count, const char
     p.built = true;
     p.runnable = false;
     p.functions = false;
+    p.toNearest = false;
+    p.codeFrom = nullptr;
     for (int i = 0; i < settings::kCoefficientCount; ++i) p.names[i] = NameWord(coefficients[i]);
     CoefficientNames names;
     names.coefficients = coefficients;
@@ -290,6 +341,7 @@ void CompileFastProgram(FastProgram& p, const Item* items, int count, const char
         }
     }
     c.Emit(FastKind::End);
+    if (c.ok) c.opCount = JoinMultiplyAdd(p.ops, c.opCount);
     p.runnable = c.ok && c.maxDepth < kStackSize;
 }
 

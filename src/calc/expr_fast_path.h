@@ -50,13 +50,18 @@ struct Item;
 // checked.  Leaf: the operand is a slot (X, a number, a coefficient's
 // value); Stack: the left operand is popped from the stack.  The accumulator
 // is the right operand except for RSubLeaf (slot - acc) and RPowLeaf
-// (slot ^ acc).
+// (slot ^ acc).  MulAddLeaf and MulSubLeaf are a MulLeaf and the AddLeaf or
+// SubLeaf after it (slot, then second), each result kept as on its own;
+// AddProduct and SubProduct add or subtract the product of two leaves
+// (slot * second).
+// Sin, Cos, Tan, Atan, Exp and Erf are those functions, Function any other.
 enum class FastKind : std::uint8_t {
     FetchX, FetchCoefficient, Load, Push,
     AddLeaf, AddStack, SubLeaf, RSubLeaf, SubStack,
     MulLeaf, MulStack, DivLeaf, RecipAcc, DivStack,
     PowConst, PowLeaf, RPowLeaf, PowStack,
-    Function,
+    MulAddLeaf, MulSubLeaf, AddProduct, SubProduct,
+    Sin, Cos, Tan, Atan, Exp, Erf, Function,
     End,
 };
 
@@ -64,8 +69,11 @@ struct FastOp {
     FastKind kind = FastKind::End;
     std::uint8_t slot = 0;    // the leaf operand, or where a fetch puts its value
     Op function = Op::None;   // Function
+    std::uint8_t second = 0;  // MulAddLeaf, MulSubLeaf: the leaf added or subtracted;
+                              // AddProduct, SubProduct: the second factor
     std::int32_t number = 0;  // PowConst: the whole exponent; FetchCoefficient: the
                               // value's byte offset in the coefficient table
+    const void* code = nullptr;   // where the run does it (set by the run)
 };
 
 constexpr int kFastSlots = 72;    // X, and one for every other leaf of a code
@@ -75,8 +83,10 @@ struct FastProgram {
     bool built = false;       // compiled for `names`
     bool runnable = false;    // false: the exact path only
     bool functions = false;   // it calls a function
+    bool toNearest = false;   // it calls one to nearest (Sin, Cos, Tan, Atan)
     alignas(16) std::uint64_t names[settings::kCoefficientCount] = {};   // the first eight bytes of each name
     FastOp ops[kFastOps];
+    const void* const* codeFrom = nullptr;   // the run whose code the operations point to
     double slots[kFastSlots] = {};   // 0: X; numbers; coefficients' values
 };
 

@@ -1,5 +1,5 @@
 // Running a fast program (calc/expr_fast_path.h): each operation jumps
-// straight to the next one's code.
+// straight to the next one's code, whose address it holds.
 #include "calc/expr_fast_path.h"
 
 #include <cmath>
@@ -94,23 +94,24 @@ inline bool Power(double a, double b, double& result, Bounds& bounds) {
 // function's table or its complaint), fails, or would meet a result it tests.
 [[gnu::noinline]] bool Function(Op function, double a, double& result, ErrorBits& bits) {
     if (function == Op::Erf && (!ErfTableBuilt() || !(a >= 0))) return false;
-    FnResult f;
-#if defined(__GLIBC__)
-    // glibc computes these to nearest in any rounding: called to nearest,
-    // they give the same bits without switching the rounding twice.
-    if (function == Op::Sin || function == Op::Cos || function == Op::Tan || function == Op::Atan) {
-        platform::fpu::LibraryToNearest nearest;
-        f = FunctionValue(function, a);
-    } else {
-        f = FunctionValue(function, a);
-    }
-#else
-    f = FunctionValue(function, a);
-#endif
+    const FnResult f = FunctionValue(function, a);
     if (f.status != FnStatus::Ok || !LeafOk(f.value)) return false;
     bits |= f.bits;
     result = f.value;
     return true;
+}
+
+// Sine, cosine, tangent or arc tangent: glibc computes these to nearest in
+// any rounding, so called to nearest they give the same bits without
+// switching the rounding twice inside.
+template <class F>
+[[gnu::always_inline]] inline double Trigonometric(F f, double a, unsigned nearest) {
+#if defined(__GLIBC__)
+    return platform::fpu::CallToNearest(f, a, nearest);
+#else
+    (void)nearest;
+    return f(a);
+#endif
 }
 
 // The operations of p, run.  Without functions it calls nothing, and so
@@ -124,16 +125,26 @@ bool Run(FastProgram& p, const Coefficient* coefficients, double x, double& valu
     double acc = 0;
     Bounds bounds;
     ErrorBits functionBits = 0;
+    // The control register for the calls made to nearest.
+    const unsigned nearest = kFunctions && p.toNearest ? platform::fpu::LibraryNearestControl() : 0;
     // Each operation jumps straight to the next one's code.
     static const void* const kCode[] = {
         &&fetchX, &&fetchCoefficient, &&load, &&push, &&addLeaf, &&addStack, &&subLeaf, &&rsubLeaf,
         &&subStack, &&mulLeaf, &&mulStack, &&divLeaf, &&recipAcc, &&divStack, &&powConst, &&powLeaf,
-        &&rpowLeaf, &&powStack, &&function, &&end,
+        &&rpowLeaf, &&powStack, &&mulAddLeaf, &&mulSubLeaf, &&addProduct, &&subProduct, &&sine, &&cosine,
+        &&tangent, &&arcTangent, &&exponential, &&errorFunction, &&function, &&end,
     };
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<int>(FastKind::End) + 1);
+    if (p.codeFrom != kCode) [[unlikely]] {
+        for (FastOp* o = p.ops;; ++o) {
+            o->code = kCode[static_cast<int>(o->kind)];
+            if (o->kind == FastKind::End) break;
+        }
+        p.codeFrom = kCode;
+    }
     const FastOp* op = p.ops;
-#define KURVIX_NEXT goto* kCode[static_cast<int>((++op)->kind)]
-    goto* kCode[static_cast<int>(op->kind)];
+#define KURVIX_NEXT goto*(++op)->code
+    goto* op->code;
 fetchX:
     if (!LeafOk(x)) return false;
     slot[0] = acc = x;
@@ -214,9 +225,69 @@ powStack: {
     if (!Power(a, acc, acc, bounds)) return false;
     KURVIX_NEXT;
 }
+mulAddLeaf:
+    acc = acc * slot[op->slot];
+    bounds.Take(acc);
+    acc = acc + slot[op->second];
+    bounds.Take(acc);
+    KURVIX_NEXT;
+mulSubLeaf:
+    acc = acc * slot[op->slot];
+    bounds.Take(acc);
+    acc = acc - slot[op->second];
+    bounds.Take(acc);
+    KURVIX_NEXT;
+addProduct: {
+    const double product = slot[op->slot] * slot[op->second];
+    bounds.Take(product);
+    acc = acc + product;
+    bounds.Take(acc);
+    KURVIX_NEXT;
+}
+subProduct: {
+    const double product = slot[op->slot] * slot[op->second];
+    bounds.Take(product);
+    acc = acc - product;
+    bounds.Take(acc);
+    KURVIX_NEXT;
+}
+// The functions as FunctionValue computes them, checked as Function checks
+// them.
+#define KURVIX_FUNCTION(call)                      \
+    if constexpr (kFunctions) {                    \
+        acc = call;                                \
+        if (!LeafOk(acc)) return false;            \
+        KURVIX_NEXT;                               \
+    } else {                                       \
+        __builtin_unreachable();                   \
+    }
+sine:
+    KURVIX_FUNCTION(Trigonometric([](double a) { return std::sin(a); }, acc, nearest));
+cosine:
+    KURVIX_FUNCTION(Trigonometric([](double a) { return std::cos(a); }, acc, nearest));
+tangent:
+    KURVIX_FUNCTION(Trigonometric([](double a) { return std::tan(a); }, acc, nearest));
+arcTangent:
+    KURVIX_FUNCTION(Trigonometric([](double a) { return std::atan(a); }, acc, nearest));
+exponential:
+    KURVIX_FUNCTION(Exp(acc));
+#undef KURVIX_FUNCTION
+errorFunction:
+    // Not before the table is built nor below 0: the exact path shows them.
+    if constexpr (kFunctions) {
+        // Through a copy, here and below: acc stays in a register.
+        double e;
+        if (!ErrorFunctionQuietly(acc, e) || !LeafOk(e)) return false;
+        acc = e;
+        KURVIX_NEXT;
+    } else {
+        __builtin_unreachable();
+    }
 function:
     if constexpr (kFunctions) {
-        if (!Function(op->function, acc, acc, functionBits)) return false;
+        double f;
+        if (!Function(op->function, acc, f, functionBits)) return false;
+        acc = f;
         KURVIX_NEXT;
     } else {
         __builtin_unreachable();

@@ -158,32 +158,49 @@ inline std::uint64_t CodeWord(const char* code, std::size_t i) {
 // keep.
 CachedCode* ReadIntoCache(ItemCache& items, int set, int way, const char* code, std::size_t length);
 
+// The set of slots of a code buffer.
+inline int CacheSet(const char* code) {
+    const std::uint64_t h = reinterpret_cast<std::uintptr_t>(code) * 0x9E3779B97F4A7C15ull;
+    return static_cast<int>(h >> 60) % kCacheSets;
+}
+
+// Whether slot c, which was read from this buffer, still holds the code in it
+// (codeSize bytes): the text and its zero byte, word by word.
+inline bool HoldsCode(const CachedCode& c, const char* code, std::size_t codeSize) {
+    const std::size_t n = c.length;
+    if (c.words * 8 <= codeSize) {
+        const std::size_t last = c.words - 1;
+        std::uint64_t diff = (CodeWord(code, last) ^ TextWord(c, last)) & c.lastWordMask;
+        for (std::size_t i = 0; i < last; ++i) {
+            diff |= CodeWord(code, i) ^ TextWord(c, i);
+            asm("" : "+r"(diff));   // a word at a time: most codes are a word or two
+        }
+        return diff == 0;
+    }
+    return n <= codeSize && (n == codeSize || code[n] == 0) && SameBytes(c.text, code, n);
+}
+
+// The slot that holds the code in code (codeSize bytes, not empty), or
+// nullptr.  A set of slots per buffer; the text itself decides whether a
+// slot holds this code.
+[[gnu::always_inline]] inline CachedCode* KeptCode(ItemCache& items, const char* code, std::size_t codeSize) {
+    CachedCode* ways = items.cache[CacheSet(code)];
+    for (int w = 0; w < kCacheWays; ++w) {
+        if (ways[w].buffer == code) return HoldsCode(ways[w], code, codeSize) ? &ways[w] : nullptr;
+    }
+    return nullptr;
+}
+
 // The items of the code in code (codeSize bytes), read ahead; nullptr when
 // the code is too long to keep.  length gets the length of the code text.
-[[gnu::always_inline]] inline CachedCode* CachedItems(ItemCache& items, const char* code,
-                                                     std::size_t codeSize, std::size_t& length) {
-    // A set of slots per buffer; the text itself decides whether a slot holds
-    // this code.
-    const std::uint64_t h = reinterpret_cast<std::uintptr_t>(code) * 0x9E3779B97F4A7C15ull;
-    const int set = static_cast<int>(h >> 60) % kCacheSets;
+inline CachedCode* CachedItems(ItemCache& items, const char* code, std::size_t codeSize, std::size_t& length) {
+    const int set = CacheSet(code);
     CachedCode* ways = items.cache[set];
     int way = -1;
     for (int w = 0; w < kCacheWays; ++w) {
         if (ways[w].buffer == code) {
-            const CachedCode& c = ways[w];
-            const std::size_t n = c.length;
-            if (c.words * 8 <= codeSize) {
-                // The text and its zero byte, word by word.
-                const std::size_t last = c.words - 1;
-                std::uint64_t diff = (CodeWord(code, last) ^ TextWord(c, last)) & c.lastWordMask;
-                if (last > 0) diff |= CodeWord(code, 0) ^ TextWord(c, 0);
-                for (std::size_t i = 1; i < last; ++i) diff |= CodeWord(code, i) ^ TextWord(c, i);
-                if (diff == 0) {
-                    length = n;
-                    return &ways[w];
-                }
-            } else if (n <= codeSize && (n == codeSize || code[n] == 0) && SameBytes(c.text, code, n)) {
-                length = n;
+            if (HoldsCode(ways[w], code, codeSize)) {
+                length = ways[w].length;
                 return &ways[w];
             }
             way = w;   // the buffer holds another code now

@@ -111,15 +111,18 @@ void SetRounding() {
 }
 
 #if defined(__x86_64__)
-LibraryToNearest::LibraryToNearest() {
+unsigned LibraryNearestControl() {
     if (!state.controlKnown) {
         state.control = _mm_getcsr() & ~(kSseRounding | kSseFlags);
         state.controlKnown = true;
     }
-    _mm_setcsr(state.control);
+    return state.control;
 }
+static_assert(kSseRounding == 0x6000);   // as CallToNearest sets it
+LibraryToNearest::LibraryToNearest() { _mm_setcsr(LibraryNearestControl()); }
 LibraryToNearest::~LibraryToNearest() { _mm_setcsr(state.control | kSseRounding); }
 #else
+unsigned LibraryNearestControl() { return 0; }
 LibraryToNearest::LibraryToNearest() { SetRoundingTo(kToNearest); }
 LibraryToNearest::~LibraryToNearest() { SetRoundingTo(kTowardZero); }
 #endif

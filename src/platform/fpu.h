@@ -87,6 +87,27 @@ public:
     LibraryToNearest& operator=(const LibraryToNearest&) = delete;
 };
 
+// The same for a run of such calls: LibraryNearestControl once (the SSE
+// unit's control register to nearest, its flags cleared), then each call
+// through CallToNearest, which writes that register before the call and the
+// same cut toward zero after it.  The operand is ready before the switch and
+// the result is taken after the switch back.
+unsigned LibraryNearestControl();
+template <class F>
+inline double CallToNearest(F f, double a, unsigned control) {
+#if defined(__x86_64__)
+    asm volatile("ldmxcsr %1" : "+x"(a) : "m"(control) : "memory");
+    double r = f(a);
+    const unsigned cut = control | 0x6000;
+    asm volatile("ldmxcsr %1" : "+x"(r) : "m"(cut) : "memory");
+    return r;
+#else
+    (void)control;
+    LibraryToNearest nearest;
+    return f(a);
+#endif
+}
+
 // Clears the exception flags (and the remembered denormal operand).
 void ClearFlags();
 // To be called after an arithmetic operation with its operands: a denormal
