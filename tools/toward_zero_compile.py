@@ -41,7 +41,7 @@ OPERATION = re.compile(r"^(\s*%[-\w.]+ = )(fadd|fsub|fmul|fdiv)((?: [a-z]+)*) do
 SQRT = re.compile(r"call (?:[a-z]+ )*double @(?:llvm\.sqrt\.f64|sqrt)\(")
 UNSUPPORTED = re.compile(r"= (fadd|fsub|fmul|fdiv|frem) (?:[a-z]+ )*(x86_fp80|fp128|<)|= [su]itofp i64|"
                          r"@llvm\.(fma|fmuladd)\.|@llvm\.experimental\.constrained")
-FMA = re.compile(r"call (?:[a-z]+ )*double @llvm\.(?:fma|fmuladd)\.f64\(")
+FMA = re.compile(r"call (?:[a-z]+ )*double @(?:llvm\.(?:fma|fmuladd)\.f64|fma)\(")
 CALLS = {"fadd": "kurvix_fadd", "fsub": "kurvix_fsub", "fmul": "kurvix_fmul", "fdiv": "kurvix_fdiv"}
 DECLARATIONS = "".join(f"declare double @{name}(double, double)\n" for name in CALLS.values()) + \
     "declare double @kurvix_fsqrt(double)\n" + "declare double @kurvix_ffma(double, double, double)\n"
@@ -50,8 +50,25 @@ LIBRARY_UNSUPPORTED = re.compile(r"= (fadd|fsub|fmul|fdiv|frem) (?:[a-z]+ )*(x86
 
 
 def fuse(ir):
-    """Products fused into the sums that use them, as GCC's contraction does."""
-    lines = ir.splitlines()
+    """Products fused into the sums that use them, as GCC's contraction does,
+    function by function (the names of values are each function's own)."""
+    out, body, fresh = [], None, iter(range(1 << 30))
+    for line in ir.splitlines():
+        if body is None:
+            if line.startswith("define "):
+                body = [line]
+            else:
+                out.append(line)
+        else:
+            body.append(line)
+            if line == "}":
+                out.extend(fuse_function(body, fresh))
+                body = None
+    return "\n".join(out + (body or [])) + "\n"
+
+
+def fuse_function(lines, fresh):
+    """The lines of one function's IR, its products fused."""
     mul = re.compile(r"^\s*(%[-\w.]+) = fmul (?:[a-z]+ )*double ([^,]+), ([^,]+?)(?:, !dbg !\d+)?$")
     arith = re.compile(r"^(\s*)(%[-\w.]+) = (fadd|fsub) (?:[a-z]+ )*double ([^,]+), ([^,]+?)(, !dbg !\d+)?$")
     neg = re.compile(r"^\s*(%[-\w.]+) = fneg (?:[a-z]+ )*double ([^,]+?)(?:, !dbg !\d+)?$")
@@ -67,7 +84,6 @@ def fuse(ir):
             name_line[head[0].strip()] = i
         for name in re.findall(r"%[-\w.]+", head[1] if len(head) == 2 else line):
             uses[name].append(i)
-    fresh = iter(range(1 << 30))
 
     def sum_use(i, name):
         """The sum or difference at line i that uses name once, or None."""
@@ -120,7 +136,7 @@ def fuse(ir):
         # The product's own line stays, exact and unused (the numbering of
         # the values holds), for the optimiser to drop.
         lines[i] = f"{lines[i][:lines[i].index('=')]}= fneg double {a}"
-    return "\n".join(lines) + "\n"
+    return lines
 
 
 def rewrite(ir, source, library=False):

@@ -5,6 +5,7 @@
 // library's, so that they give the bits that glibc gives natively, in the
 // rounding in force, with the products fused where glibc's variants for a
 // processor with FMA fuse them.
+#include <cerrno>
 #include <cfenv>
 #include <cmath>
 
@@ -31,9 +32,27 @@ void kurvix_glibc_restore_round(int* saved) { platform::fpu::SetRoundingMode(*sa
 
 double exp(double x) { return __ieee754_exp(x); }
 double log(double x) { return __ieee754_log(x); }
-double log10(double x) { return __ieee754_log10(x); }
-double asin(double x) { return __ieee754_asin(x); }
-double acos(double x) { return __ieee754_acos(x); }
+
+// log10, asin and acos are glibc's wrappers natively: out of the domain they
+// raise the flag and give the positive default NaN (the C library's), not the
+// processor's negative one; log10(0) is -infinity and a division by zero.
+double log10(double x) {
+    if (std::islessequal(x, 0.0)) {
+        const bool zero = x == 0.0;
+        platform::fpu::RaiseFlags(zero ? platform::fpu::kFlagZeroDivide : platform::fpu::kFlagInvalid);
+        errno = zero ? ERANGE : EDOM;
+        return zero ? -HUGE_VAL : NAN;
+    }
+    return __ieee754_log10(x);
+}
+static bool OutsideArcDomain(double x) {
+    if (!std::isgreater(std::fabs(x), 1.0)) return false;
+    platform::fpu::RaiseFlags(platform::fpu::kFlagInvalid);
+    errno = EDOM;
+    return true;
+}
+double asin(double x) { return OutsideArcDomain(x) ? NAN : __ieee754_asin(x); }
+double acos(double x) { return OutsideArcDomain(x) ? NAN : __ieee754_acos(x); }
 double sin(double x) { return __sin(x); }
 double cos(double x) { return __cos(x); }
 double tan(double x) { return __tan(x); }
