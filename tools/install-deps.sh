@@ -10,8 +10,8 @@
 #   fuzz     `make fuzz`: the build's and clang with its libFuzzer runtime
 #   package  `make package`: the build's, dpkg's tools and lintian
 #   chroot   tools/chroot_check.sh: debootstrap, for the clean-machine check
-#   web      `make web`, `make web-run`: the build's, emscripten, and the
-#            browser the page's tests run
+#   web      `make web`, `make web-run`: the build's, emscripten, glibc's
+#            sources, and the browser the page's tests run
 #
 # Without a target: build.  As root apt-get runs directly, otherwise through
 # sudo.
@@ -67,10 +67,11 @@ declare -A why=(
   [chromium]="the browser that the web page's tests load the page in"
   [chromium-driver]="WebDriver for chromium: the web page's tests type into the page"
   [python3-selenium]="drives the browser from the web page's tests"
+  [glibc-source]="glibc's sources: the web page's exp, log, sin and the others are the native C library's code"
 )
 build=(cmake g++ make pkg-config libpng-dev libsdl2-dev unifont gettext librsvg2-bin libcairo2-dev fonts-noto-cjk
        libfmt-dev)
-web=(emscripten chromium chromium-driver python3-selenium)
+web=(emscripten glibc-source chromium chromium-driver python3-selenium)
 declare -A groups=(
   [build]="${build[*]}"
   [test]="${build[*]} libgtest-dev libmpfr-dev xvfb xdotool imagemagick python3 locales desktop-file-utils

@@ -22,7 +22,7 @@ software arithmetic itself) is compiled as it stands.
     toward_zero_compile.py --c-library [--fused] COMPILER ARGS...
 
 compiles a C source of glibc's elementary functions (the web build's
-src/platform/glibc_math) as glibc's own build compiles it: optimised before
+src/platform/glibc_math) as glibc's own build compiles it: at -O2, optimised before
 the operations are turned (GCC folds what it can, to nearest, before the
 code runs in any rounding), with every explicit fused multiply-add a call of
 kurvix_ffma, and with --fused (the variants glibc picks on a processor with
@@ -179,6 +179,8 @@ def main():
         os.execvp(compiler, args)
     obj = flags[flags.index("-o") + 1]
     optimisation = [a for a in flags if re.fullmatch(r"-O[0-3sz]", a)] or ["-O0"]
+    if library:
+        optimisation = ["-O2"]   # glibc's own level, whatever the build's
     debug = [a for a in flags if a.startswith("-g")]
     exceptions = [a for a in flags if a in ("-fexceptions", "-fno-exceptions")]
     ir_file, rewritten = obj + ".ll", obj + ".tz.ll"
