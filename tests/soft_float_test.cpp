@@ -160,4 +160,51 @@ TEST(SoftFloat, AsTheProcessorCutTowardZeroAndToNearest) {
     EXPECT_EQ(mismatches, 0) << "of " << compared;
 }
 
+// The processor's fused multiply-add in the given rounding (its FMA unit).
+__attribute__((target("fma"))) sf::Result HardwareFma(double x, double y, double z, int rounding) {
+    volatile double a = x, b = y, c = z, r = 0;
+    std::fesetround(rounding);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    r = __builtin_fma(a, b, c);
+    const int flags = std::fetestexcept(kFlags);
+    std::fesetround(FE_TONEAREST);
+    return {r, flags};
+}
+
+// The fused multiply-add (the C library's functions of the web build fuse
+// products into sums as glibc's are fused natively): triples of the same
+// kinds, and addends that cancel the product nearly or exactly, where the
+// single rounding shows.
+TEST(SoftFloat, FusedMultiplyAddAsTheProcessor) {
+    if (!__builtin_cpu_supports("fma")) GTEST_SKIP() << "this processor has no fused multiply-add to compare with";
+    std::fesetround(FE_TONEAREST);
+    long compared = 0, mismatches = 0;
+    const auto pairs = Pairs(7, 300000);
+    const auto addends = Pairs(8, 300000);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto [a, b] = pairs[i];
+        const double p = a * b;
+        const double near = std::nextafter(-p, addends[i].first);
+        for (const double c : {addends[i].first, addends[i].second, -p, near, std::ldexp(-p, -40)}) {
+            for (const bool towardZero : {true, false}) {
+                const sf::Result hardware = HardwareFma(a, b, c, towardZero ? FE_TOWARDZERO : FE_TONEAREST);
+                const sf::Result software = sf::Fma(a, b, c, towardZero);
+                ++compared;
+                const int nans = std::isnan(a) + std::isnan(b) + std::isnan(c);
+                const bool same = (nans > 1 ? std::isnan(software.value) && std::isnan(hardware.value)
+                                            : Bits(software.value) == Bits(hardware.value)) &&
+                                  software.flags == hardware.flags;
+                if (same) continue;
+                if (++mismatches <= 10) {
+                    ADD_FAILURE() << (towardZero ? "cut " : "nearest ") << std::hexfloat << a << " * " << b << " + "
+                                  << c << ": software " << software.value << " flags " << std::hex << software.flags
+                                  << ", processor " << std::hexfloat << hardware.value << " flags " << std::hex
+                                  << hardware.flags;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << compared;
+}
+
 }  // namespace

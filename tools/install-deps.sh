@@ -10,8 +10,8 @@
 #   fuzz     `make fuzz`: the build's and clang with its libFuzzer runtime
 #   package  `make package`: the build's, dpkg's tools and lintian
 #   chroot   tools/chroot_check.sh: debootstrap, for the clean-machine check
-#   web      `make web`, `make web-run`: the build's, emscripten, and the
-#            browser the page's tests run
+#   web      `make web`, `make web-run`: the build's, emscripten, glibc's
+#            sources, and the browser the page's tests run
 #
 # Without a target: build.  As root apt-get runs directly, otherwise through
 # sudo.
@@ -68,11 +68,12 @@ declare -A why=(
   [chromium]="the browser that the web page's tests load the page in"
   [chromium-driver]="WebDriver for chromium: the web page's tests type into the page"
   [python3-selenium]="drives the browser from the web page's tests"
+  [glibc-source]="glibc's sources: the web page's exp, log, sin and the others are the native C library's code"
 )
 # `make` builds the tests beside the program, so GoogleTest and MPFR are part of it.
 build=(cmake g++ make pkg-config libpng-dev libsdl2-dev unifont gettext librsvg2-bin libcairo2-dev fonts-noto-cjk
        libfmt-dev libgtest-dev libmpfr-dev)
-web=(emscripten chromium chromium-driver python3-selenium)
+web=(emscripten glibc-source chromium chromium-driver python3-selenium)
 declare -A groups=(
   [build]="${build[*]}"
   [test]="${build[*]} xvfb xdotool imagemagick python3 locales desktop-file-utils
@@ -99,6 +100,18 @@ for p in "${wanted[@]}"; do
   [[ " ${missing[*]} " == *" $p "* ]] && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# glibc's sources must be of the installed C library's very version (the web
+# page computes its functions with that code): pinned, and replaced when they
+# are of another version.
+libc=$(dpkg-query -W -f='${Version}' libc6 2>/dev/null || true)
+if [[ " ${wanted[*]} " == *" glibc-source "* && -n "$libc" ]]; then
+  have=$(dpkg-query -W -f='${Version}' glibc-source 2>/dev/null || true)
+  filtered=()
+  for p in "${missing[@]}"; do [ "$p" = glibc-source ] || filtered+=("$p"); done
+  missing=("${filtered[@]}")
+  [ "$have" = "$libc" ] || missing+=("glibc-source=$libc")
+  why["glibc-source=$libc"]=${why[glibc-source]}
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "install-deps: installing for ${targets[*]}:"
 for p in "${missing[@]}"; do echo "  $p: ${why[$p]}"; done

@@ -4,7 +4,8 @@
 // for a processor without either (WebAssembly rounds every result to
 // nearest and keeps no flags) keeps them in software: the program's own
 // operations (platform/real.h) cut toward zero and raise the flags as the
-// processor would, and the C library's functions raise none.
+// processor would, and so do the C library's elementary functions (glibc's
+// code, compiled through the same software arithmetic: glibc_math/).
 #pragma once
 
 #if defined(__wasm__)

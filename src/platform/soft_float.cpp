@@ -80,6 +80,27 @@ Result Overflowed(double nearest, bool towardZero, double halfExact) {
 // not it, underflow when it is also tiny.
 int Flags(bool inexact, bool tiny) { return inexact ? (tiny ? kUnderflow | kInexact : kInexact) : 0; }
 
+// The sign of the exact sum of four doubles (-1, 0 or 1): the two-sum steps
+// run over them until they form an expansion whose largest part, the last
+// one nonzero, has the sign of the sum.
+int ExactSumSign(double t[4]) {
+    for (int pass = 0; pass < 8; ++pass) {
+        bool changed = false;
+        for (int i = 1; i < 4; ++i) {
+            const double s = t[i - 1] + t[i];
+            const double bv = s - t[i - 1];
+            const double e = (t[i - 1] - (s - bv)) + (t[i] - bv);
+            changed = changed || s != t[i] || e != t[i - 1];
+            t[i] = s;
+            t[i - 1] = e;
+        }
+        if (!changed) break;
+    }
+    for (int i = 3; i >= 0; --i)
+        if (t[i] != 0) return t[i] > 0 ? 1 : -1;
+    return 0;
+}
+
 }  // namespace
 
 Result Add(double a, double b, bool towardZero) {
@@ -163,6 +184,63 @@ Result Sqrt(double a, bool towardZero) {
     return {value, rem != 0 ? kInexact : 0};
 }
 
+Result Fma(double a, double b, double c, bool towardZero) {
+    if (std::isnan(a) || std::isnan(b) || std::isnan(c)) {
+        const double first = std::isnan(a) ? a : std::isnan(b) ? b : c;
+        const bool invalid = Signaling(a) || Signaling(b) || Signaling(c);
+        return {FromBits(BitsOf(first) | kQuietBit), invalid ? kInvalid : 0};
+    }
+    if ((std::isinf(a) && b == 0) || (std::isinf(b) && a == 0)) return InvalidOperation();
+    if (std::isinf(a) || std::isinf(b)) {
+        const double p = a * b;
+        if (std::isinf(c) && std::signbit(c) != std::signbit(p)) return InvalidOperation();
+        return {p, 0};
+    }
+    if (std::isinf(c)) return {c, 0};
+    if (a == 0 || b == 0) return Add(a * b, c, towardZero);   // an exact zero product
+    if (c == 0) {
+        // The product alone, but for the sign of a zero: a product that
+        // vanishes keeps its own sign, as a sum with c of the other sign would
+        // not (the exact sum is the nonzero product).
+        return Mul(a, b, towardZero);
+    }
+    const double r = std::fma(a, b, c);
+    if (std::isinf(r)) {
+        const bool aLarger = std::fabs(a) >= std::fabs(b);
+        return Overflowed(r, towardZero, Fma(aLarger ? a * 0.5 : a, aLarger ? b : b * 0.5, c * 0.5, true).value);
+    }
+    // The sign of the exact a * b + c - r, the product split into its rounded
+    // value and exact error; the operands scaled up where that error would
+    // underflow (as far as the addend and the result stay finite)
+    const int sum = Exponent(a) + Exponent(b);
+    // (scaled down where the product alone would overflow).
+    int scale = sum >= kMinExponentSum ? (sum > 1000 ? 1000 - sum : 0) : kMinExponentSum - sum;
+    const double larger = std::fmax(std::fabs(c), std::fabs(r));
+    const bool limited = scale > 0 && scale > 1000 - Exponent(larger);
+    int error = 0;
+    if (limited) {
+        // A product too small to reach the addend's last place: the result is
+        // the addend or the double next to it, and the error is theirs, or
+        // the product's own sign.
+        error = c != r ? (c > r ? 1 : -1) : (std::signbit(a) != std::signbit(b) ? -1 : 1);
+    } else {
+        const double as = std::ldexp(a, scale);
+        const double ph = as * b;
+        // Scaled down, an addend that loses bits is far below the product's
+        // last place: it decides only where the product is the result.
+        const double cs = std::ldexp(c, scale);
+        const bool negligible = std::ldexp(cs, -scale) != c;
+        double terms[4] = {std::fma(as, b, -ph), ph, negligible ? 0.0 : cs, -std::ldexp(r, scale)};
+        error = ExactSumSign(terms);
+        if (error == 0 && negligible) error = c > 0 ? 1 : -1;
+    }
+    const double value = towardZero ? Cut(r, error) : r;
+    bool tiny = std::fabs(value) < kMinNormal;
+    if (!towardZero && std::fabs(r) <= 2 * kMinNormal)
+        tiny = std::fabs(std::fma(std::ldexp(a, 200), b, std::ldexp(c, 200))) < 0x1p-822;
+    return {value, Flags(error != 0, tiny)};
+}
+
 }  // namespace platform::soft_float
 
 #if KURVIX_SOFT_FLOAT
@@ -185,5 +263,6 @@ double kurvix_fsub(double a, double b) { return Apply(platform::soft_float::Sub(
 double kurvix_fmul(double a, double b) { return Apply(platform::soft_float::Mul(a, b, TowardZero())); }
 double kurvix_fdiv(double a, double b) { return Apply(platform::soft_float::Div(a, b, TowardZero())); }
 double kurvix_fsqrt(double a) { return Apply(platform::soft_float::Sqrt(a, TowardZero())); }
+double kurvix_ffma(double a, double b, double c) { return Apply(platform::soft_float::Fma(a, b, c, TowardZero())); }
 }
 #endif

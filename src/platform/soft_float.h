@@ -36,5 +36,7 @@ Result Sub(double a, double b, bool towardZero);
 Result Mul(double a, double b, bool towardZero);
 Result Div(double a, double b, bool towardZero);
 Result Sqrt(double a, bool towardZero);
+// a * b + c rounded once, as the processor's fused multiply-add gives it.
+Result Fma(double a, double b, double c, bool towardZero);
 
 }  // namespace platform::soft_float

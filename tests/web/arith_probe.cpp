@@ -15,6 +15,7 @@
 // The program runs as it runs in a session: the machine reset, the run cut
 // toward zero, arithmetic errors reported and answered Y.
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -130,6 +131,29 @@ std::vector<std::pair<double, double>> Operands() {
         }
         pairs.emplace_back(a, b);
     }
+    // The edges of the functions' ranges, each with its neighbours a few
+    // units in the last place away and a few arguments close by: where sin
+    // and cos change their reduction, asin and acos their approximation, tan
+    // meets its poles, exp overflows and underflows, log meets 1 and the
+    // subnormals; then zeros, infinities and not-a-numbers.
+    const double edges[] = {0x1p-26,   0x1p-27, 0.126,     0.855469,     2.426265,  105414350.0, 0x1p1023,
+                            1.5707963267948966, 3.141592653589793, 4.71238898038469, 0.5, 0.75, 0.96875, 1.0,
+                            709.782712893384, 708.3964185322641, 745.1332191019411, 0x1p-1022, 0x1p-1074,
+                            1e22,      1e300,   0.01,      1.0e-8};
+    for (double edge : edges) {
+        for (double sign : {1.0, -1.0}) {
+            double below = sign * edge, above = below;
+            pairs.emplace_back(below, edge);
+            for (int step = 0; step < 3; ++step) {
+                below = std::nextafter(below, 0.0);
+                above = std::nextafter(above, sign * HUGE_VAL);
+                pairs.emplace_back(below, edge);
+                pairs.emplace_back(above, edge);
+            }
+            for (int i = 0; i < 6; ++i) pairs.emplace_back(sign * edge * (1 + (unit() - 0.5) * 0x1p-20), edge);
+        }
+    }
+    for (double special : {0.0, -0.0, HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")}) pairs.emplace_back(special, 2.0);
     return pairs;
 }
 

@@ -4,22 +4,15 @@
     arithmetic_test.py NATIVE_PROBE WASM_PROBE_JS SOURCE_DIR
 
 Both probes (tests/web/arith_probe.cpp) print the evaluator's results for
-3000 operand pairs of every kind and each formula, and the samples of a Draw
-of every example; node runs the web build's.  What must hold:
-
-  - the four operations, the power, the square root and formulas made of
-    them give the very same doubles (and the same shortest texts) in both
-    builds: the web build cuts toward zero in software exactly as the
-    processor does natively;
-  - the elementary functions come from two C libraries (glibc, called cut
-    toward zero, natively; emscripten's musl, to nearest, in the web build):
-    their results may differ in the last bits.  The test prints how many
-    differ and by how much, function by function, and holds them to the
-    bounds measured (a few units in the last place);
-  - the samples of every example are the same, but where a formula calls an
-    elementary function: there they may differ as the function does, and
-    nothing else of the sample (whether it failed, whether it is visible,
-    its error bits) may differ.
+3000 operand pairs of every kind and the edges of the functions' ranges, for
+each formula, and the samples of a Draw of every example; node runs the web
+build's.  Every line must be the same in both builds, bit for bit: the
+value, whether it was computed, its error bits, its shortest text.  The web
+build cuts toward zero in software exactly as the processor does natively,
+and its elementary functions are glibc's own code, compiled through the same
+software arithmetic with the products fused where glibc's variants for the
+native processor fuse them.  Where lines differ the test prints, formula by
+formula, how many and by how much.
 """
 import collections
 import glob
@@ -32,13 +25,22 @@ import sys
 native_probe, wasm_probe, source_dir = sys.argv[1:4]
 examples = sorted(glob.glob(os.path.join(source_dir, "examples", "*.fx")))
 
-BASIC = {"A+B", "A-B", "A*B", "A/B", "A^B", "Sqrt(A)", "A*X+B/X", "(A-B)*(A+B)"}
-# The largest difference allowed, in units in the last place of the result
-# (of max(|y|, 1) for the hyperbolic functions, which cancel near zero).
-BOUND = {"Sin(A)": 1, "Cos(A)": 1, "Tan(A)": 1, "Atan(A)": 1, "Asin(A)": 1, "Acos(A)": 1, "Ln(A)": 1,
-         "Log(A)": 3, "Exp(A)": 1, "Sinh(A)": 4, "Cosh(A)": 2, "Tanh(A)": 4, "Erf(A)": 2}
-SAMPLE_BOUND = 4
-ELEMENTARY = ("Sin", "Cos", "Tan", "Atan", "Asin", "Acos", "Ln", "Log", "Exp", "Sinh", "Cosh", "Tanh", "Erf")
+# The hyperbolic functions cancel near zero: their differences are counted in
+# units in the last place of max(|y|, 1).
+RELATIVE_TO_ONE = ("Sinh(A)", "Tanh(A)")
+
+# The one difference allowed: Cosh adds e^-a and e^a in the program's own
+# arithmetic, and for a not-a-number a these are not-a-numbers of opposite
+# signs; the processor's addition keeps its first operand's, and the native
+# compiler put e^a first where the web build adds in the order written.  So
+# Cosh of a not-a-number may differ in the sign of its not-a-number alone.
+NAN_SIGN_FREE = ("Cosh(A)",)
+
+
+def nan_sign_only(a, b):
+    """Two op lines that differ only in the sign of a not-a-number result."""
+    return (a[0] == "op" and a[1] in NAN_SIGN_FREE and len(a) == len(b) and a[:4] == b[:4] and a[5:7] == b[5:7]
+            and math.isnan(value(a[4])) and math.isnan(value(b[4])) and a[7].lstrip("-") == b[7].lstrip("-"))
 
 
 def value(hex_bits):
@@ -65,7 +67,7 @@ def run(cmd):
 def main():
     native = run([native_probe])
     web = run(["/usr/bin/node", "--no-experimental-fetch", wasm_probe])
-    if len(native) != len(web) or len(native) < 3000 * len(BASIC):
+    if len(native) != len(web) or not native:
         print(f"the probes wrote {len(native)} and {len(web)} lines")
         return 1
     failures = []
@@ -73,52 +75,34 @@ def main():
     samples = collections.defaultdict(lambda: [0, 0, 0.0])
     for n, w in zip(native, web):
         a, b = n.split(), w.split()
-        if a[0] == "op":
-            formula = a[1]
-            s = stats[formula]
-            s[0] += 1
-            if a == b:
-                continue
-            s[1] += 1
-            if formula in BASIC or a[:4] != b[:4] or a[5:7] != b[5:7]:
-                failures.append(f"{formula}: native {n} / web {w}")
-                continue
-            s[2] = max(s[2], ulps(a[4], b[4], formula in ("Sinh(A)", "Tanh(A)")))
-        elif a[0] == "sample":
-            s = samples[a[1]]
-            s[0] += 1
-            if a == b:
-                continue
-            s[1] += 1
-            if a[:4] != b[:4] or a[5:] != b[5:]:
-                failures.append(f"sample {a[1]} {a[2]}: native {n} / web {w}")
-                continue
-            s[2] = max(s[2], ulps(a[4], b[4]))
+        if a[0] not in ("op", "sample"):
+            failures.append(f"a line of neither kind: native {n} / web {w}")
+            continue
+        s = (stats if a[0] == "op" else samples)[a[1]]
+        s[0] += 1
+        if a == b or nan_sign_only(a, b):
+            continue
+        s[1] += 1
+        failures.append(f"{a[0]} {a[1]}: native {n} / web {w}")
+        if len(a) == len(b) and a[:4] == b[:4]:   # the same operands: how far the values are
+            s[2] = max(s[2], ulps(a[4], b[4], a[0] == "op" and a[1] in RELATIVE_TO_ONE))
 
     print("formula      results  differing  largest (ulp)")
     for formula, (count, differing, largest) in stats.items():
         print(f"{formula:12} {count:7}  {differing:9}  {largest:6.1f}")
-        if formula in BOUND and largest > BOUND[formula]:
-            failures.append(f"{formula}: differs by {largest:.1f} ulp, more than {BOUND[formula]}")
+        if count < 3000:
+            failures.append(f"{formula}: only {count} results")
     print("example      samples  differing  largest (ulp)")
     for example in examples:
         name = os.path.basename(example)
         count, differing, largest = samples[name]
         print(f"{name:12} {count:7}  {differing:9}  {largest:6.1f}")
-        with open(example, "rb") as f:
-            formula = f.read().decode("cp932", "replace")
-        calls = [fn for fn in ELEMENTARY if fn + "(" in formula]
         if count < 300:
             failures.append(f"{name}: only {count} samples")
-        if differing and not calls:
-            failures.append(f"{name}: {differing} samples differ, and its formulas call no elementary function")
-        if largest > SAMPLE_BOUND:
-            failures.append(f"{name}: samples differ by {largest:.1f} ulp")
     for f in failures[:20]:
         print("FAIL", f)
-    basic = sum(stats[f][0] for f in BASIC)
-    print(f"{basic} results of the operations identical" if not any(
-        f.split(":")[0] in BASIC for f in failures) else "the operations differ")
+    if len(failures) > 20:
+        print(f"... and {len(failures) - 20} more")
     print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
     return 1 if failures else 0
 

@@ -1,0 +1,2 @@
+/* No SVID error handling. */
+#define LIBM_SVID_COMPAT 0
