@@ -312,6 +312,26 @@ def test_hardcopy(page):
     assert (width, height) == native_info[:2], f"printed page {width} x {height}, the printer's {native_info[:2]}"
     shown, printed = png_rgb(os.path.join(scratch, "printed.png")), png_rgb(os.path.join(native, "print.png"))
     assert shown == printed, f"the printed page differs ({first_difference(shown, printed, width)})"
+    # The PDF download: the same dots, rasterized back by poppler at the
+    # printer's 180 dots an inch, at the top of a page of 11 inches or more,
+    # and the page as large as the printer's own .pdf file makes it.
+    (pdf,) = page.download("hardcopy-pdf", ["kurvix-print.pdf"])
+    with open(os.path.join(scratch, "printed.pdf"), "wb") as f:
+        f.write(pdf)
+    native_pdf = headless(script, extra=["--printer", "print.pdf"], outputs=())
+    sizes = [subprocess.run(["pdfinfo", path], check=True, capture_output=True, text=True).stdout
+             for path in (os.path.join(scratch, "printed.pdf"), os.path.join(native_pdf, "print.pdf"))]
+    sizes = [[line for line in info.splitlines() if line.startswith(("Pages:", "Page size:"))] for info in sizes]
+    assert sizes[0] == sizes[1], f"the PDF's pages {sizes[0]}, the printer's .pdf {sizes[1]}"
+    subprocess.run(["pdftoppm", "-r", "180", "-gray", "-aa", "no", "-aaVector", "no", "-singlefile",
+                    os.path.join(scratch, "printed.pdf"), os.path.join(scratch, "printed-pdf")], check=True)
+    raster = png_rgb(os.path.join(scratch, "printed-pdf.pgm"))
+    rows = len(raster) // (3 * width)
+    assert len(raster) == rows * 3 * width and rows >= max(height, 11 * 180), \
+        f"the PDF's page rasterized is {len(raster) // 3} pixels, not {width} wide and 11 inches or more long"
+    assert raster[:len(printed)] == printed, \
+        f"the PDF's dots differ ({first_difference(raster[:len(printed)], printed, width)})"
+    assert raster[len(printed):] == b"\xff" * (len(raster) - len(printed)), "ink below the printed dots in the PDF"
     (escp,) = page.download("hardcopy-escp", ["KURVIX.PRN"])
     native = headless(script, extra=["--printer", "print.prn"], outputs=())
     with open(os.path.join(native, "print.prn"), "rb") as f:
@@ -389,7 +409,7 @@ TESTS = [test_drawing, test_shown_crisp, test_settings_file, test_hardcopy, test
 
 def main():
     global scratch
-    for tool in ("/usr/bin/chromium", "/usr/bin/chromedriver", "convert"):
+    for tool in ("/usr/bin/chromium", "/usr/bin/chromedriver", "convert", "pdftoppm", "pdfinfo"):
         if not shutil.which(tool):
             sys.exit(f"page_test: {tool} is missing (tools/install-deps.sh web)")
     for name in ("index.html", "kurvix-page.js", "kurvix.js", "kurvix.wasm"):

@@ -30,12 +30,13 @@ var Module = (function () {
     'settings-sjis': ['設定ファイル (Shift-JIS)', 'Settings file (Shift-JIS)'],
     'settings-utf8': ['設定ファイル (UTF-8)', 'Settings file (UTF-8)'],
     'hardcopy-png': ['印刷 HardCopy (PNG)', 'Printed HardCopy (PNG)'],
+    'hardcopy-pdf': ['印刷 HardCopy (PDF)', 'Printed HardCopy (PDF)'],
     'hardcopy-escp': ['印刷 HardCopy (ESC/P)', 'Printed HardCopy (ESC/P)'],
     mouse: ['マウス', 'Mouse'],
     mute: ['音なし', 'Mute'],
     ended: ['終了しました。キーを押すと始めからになります。', 'Kurvix has ended. Press a key to start it again.'],
     errorEnded: ['エラーで終了しました。キーを押すと始めからになります。', 'Kurvix ended on an error. Press a key to start it again.'],
-    printed: ['印刷しました: 「保存」から PNG か ESC/P で取り出せます。', 'Printed: the page and its bytes are under Save.'],
+    printed: ['印刷しました: 「保存」から PNG、PDF か ESC/P で取り出せます。', 'Printed: the page and its bytes are under Save.'],
     opened: ['開きました: ', 'Opened: '],
     notOpened: ['開けません: ', 'Cannot open: '],
     notSaved: ['保存できません: ', 'Not saved: '],
@@ -120,6 +121,7 @@ var Module = (function () {
     },
     printed: function () {
       download.querySelector('[value=hardcopy-png]').disabled = false;
+      download.querySelector('[value=hardcopy-pdf]').disabled = false;
       download.querySelector('[value=hardcopy-escp]').disabled = false;
       say(text('printed'));
     }
@@ -239,6 +241,7 @@ var Module = (function () {
     startedFile = file;
     call('kurvix_start', null, ['string', 'number'], [file, mouseBox.checked ? 1 : 0]);
     download.querySelector('[value=hardcopy-png]').disabled = true;
+    download.querySelector('[value=hardcopy-pdf]').disabled = true;
     download.querySelector('[value=hardcopy-escp]').disabled = true;
     wake();
     focusProgram();
@@ -371,6 +374,60 @@ var Module = (function () {
     }
     return done;
   }
+  // The printed pages as one PDF, as the printer's .pdf file holds them: each
+  // page its dots as a one-bit image mask at 180 dots an inch, at the top of
+  // a page at least 11 inches long, inked black.
+  var DOTS_PER_INCH = 180, PAGE_LENGTH = 11 * DOTS_PER_INCH;
+  function deflate(bytes) {
+    var stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
+    return new Response(stream).arrayBuffer().then(function (b) { return new Uint8Array(b); });
+  }
+  function points(dots) { return +(dots * 72 / DOTS_PER_INCH).toFixed(4); }
+  function encodePdf(pages) {
+    var ascii = function (t) { return new TextEncoder().encode(t); };
+    var parts = [], offsets = [], size = 0;
+    function add(bytes) { parts.push(bytes); size += bytes.length; }
+    function object(n, head, stream) {
+      offsets[n] = size;
+      add(ascii(n + ' 0 obj\n' + head + (stream ? '\nstream\n' : '\nendobj\n')));
+      if (stream) { add(stream); add(ascii('\nendstream\nendobj\n')); }
+    }
+    add(ascii('%PDF-1.4\n'));
+    var kids = pages.map(function (_, i) { return (3 + 3 * i) + ' 0 R'; }).join(' ');
+    object(1, '<< /Type /Catalog /Pages 2 0 R >>');
+    object(2, '<< /Type /Pages /Kids [' + kids + '] /Count ' + pages.length + ' >>');
+    pages.forEach(function (page, i) {
+      var n = 3 + 3 * i, w = points(page.width), h = points(page.height);
+      var paper = points(Math.max(page.height, PAGE_LENGTH));
+      var draw = ascii('q 0 g ' + w + ' 0 0 ' + h + ' 0 ' + +(paper - h).toFixed(4) + ' cm /Dots Do Q');
+      object(n, '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ' + w + ' ' + paper + '] /Contents ' + (n + 1) +
+             ' 0 R /Resources << /XObject << /Dots ' + (n + 2) + ' 0 R >> >> >>');
+      object(n + 1, '<< /Length ' + draw.length + ' >>', draw);
+      object(n + 2, '<< /Type /XObject /Subtype /Image /Width ' + page.width + ' /Height ' + page.height +
+             ' /ImageMask true /Decode [1 0] /Filter /FlateDecode /Length ' + page.packed.length + ' >>', page.packed);
+    });
+    var count = 3 + 3 * pages.length, xref = size, table = 'xref\n0 ' + count + '\n0000000000 65535 f \n';
+    for (var k = 1; k < count; ++k) table += String(offsets[k]).padStart(10, '0') + ' 00000 n \n';
+    add(ascii(table + 'trailer\n<< /Size ' + count + ' /Root 1 0 R >>\nstartxref\n' + xref + '\n%%EOF\n'));
+    return new Blob(parts, { type: 'application/pdf' });
+  }
+  function saveHardcopyPdf() {
+    var count = Module._kurvix_printed_pages(), pages = [];
+    for (var n = 1; n <= count; ++n) {
+      Module._kurvix_printed_page(n);
+      var dots = result(), width = Module._kurvix_result_width(), height = Module._kurvix_result_height();
+      var rowBytes = (width + 7) >> 3, bits = new Uint8Array(rowBytes * height);
+      for (var y = 0; y < height; ++y)
+        for (var x = 0; x < width; ++x)
+          if (dots[y * width + x]) bits[y * rowBytes + (x >> 3)] |= 0x80 >> (x & 7);
+      pages.push({ width: width, height: height, bits: bits });
+    }
+    if (!pages.length) return Promise.resolve();
+    return Promise.all(pages.map(function (page) { return deflate(page.bits); })).then(function (packed) {
+      packed.forEach(function (p, i) { pages[i].packed = p; });
+      offer('kurvix-print.pdf', 'application/pdf', encodePdf(pages));
+    });
+  }
   function saveHardcopyEscp() {
     Module._kurvix_printed_bytes();
     offer('KURVIX.PRN', 'application/octet-stream', result());
@@ -385,6 +442,7 @@ var Module = (function () {
     else if (what === 'settings-sjis') saveSettings(false);
     else if (what === 'settings-utf8') saveSettings(true);
     else if (what === 'hardcopy-png') saveHardcopyPng();
+    else if (what === 'hardcopy-pdf') saveHardcopyPdf();
     else if (what === 'hardcopy-escp') saveHardcopyEscp();
   });
 
