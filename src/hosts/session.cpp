@@ -13,6 +13,7 @@
 #include "hosts/page_formats.h"
 #include "hosts/printer_sinks.h"
 #include "platform/dos_process.h"
+#include "platform/files.h"
 #include "platform/page_record.h"
 #include "platform/printer.h"
 #include "platform/trace.h"
@@ -88,7 +89,8 @@ bool SaveSettingsFile(const Options& options, const std::string& path, std::stri
 
 std::string NewSettingsFilePath() {
     for (int n = 1; n < 10000; ++n) {
-        const std::string name = n == 1 ? "KURVIX.FX" : "KURVIX-" + std::to_string(n) + ".FX";
+        std::string name = platform::files::kDefaultSettingsFile;   // KURVIX.FX, KURVIX-2.FX, ...
+        if (n > 1) name.insert(name.rfind('.'), "-" + std::to_string(n));
         struct stat st {};
         if (lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
     }

@@ -15,26 +15,6 @@ namespace platform {
 
 namespace {
 
-// The C library's decimal conversions follow the rounding in force; these
-// round to nearest, and leave the flags as they were.
-class ToNearest {
-public:
-    ToNearest() : rounding_(fpu::RoundingMode()) {
-        fpu::SaveFlags(flags_);
-        if (rounding_ != fpu::kToNearest) fpu::SetRoundingMode(fpu::kToNearest);
-    }
-    ~ToNearest() {
-        if (rounding_ != fpu::kToNearest) fpu::SetRoundingMode(rounding_);
-        fpu::RestoreFlags(flags_);
-    }
-    ToNearest(const ToNearest&) = delete;
-    ToNearest& operator=(const ToNearest&) = delete;
-
-private:
-    int rounding_;
-    fpu::SavedFlags flags_;
-};
-
 // "inf", "-inf", "nan", "-nan"; empty for a finite v.
 std::string SpecialText(double v) {
     if (std::isfinite(v)) return {};
@@ -115,7 +95,7 @@ std::string ShortestText(double v) {
     int lower = -(length + 3), upper = 5;
     if (length == 1) ++lower, --upper;
     if (d.exponent >= lower && d.exponent <= upper) {
-        ToNearest nearest;
+        fpu::QuietlyToNearest nearest;
         return text + FixedDigits(v, d);
     }
     text += d.digits[0];
@@ -131,14 +111,14 @@ std::string ShortestFixedText(double v) {
     const ShortestDecimal d = ShortestDecimalOf(v);
     std::string text = d.negative ? "-" : "";
     if (v == 0) return text + "0";
-    ToNearest nearest;
+    fpu::QuietlyToNearest nearest;
     return text + FixedDigits(v, d);
 }
 
 std::string FixedText(double v, int precision) {
     if (const std::string special = SpecialText(v); !special.empty()) return special;
     if (precision < 0) precision = 6;
-    ToNearest nearest;
+    fpu::QuietlyToNearest nearest;
     const int n = std::snprintf(nullptr, 0, "%.*f", precision, v);
     std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
     std::snprintf(text.data(), text.size() + 1, "%.*f", precision, v);
@@ -146,7 +126,7 @@ std::string FixedText(double v, int precision) {
 }
 
 bool DecimalTextToDouble(const std::string& text, double& value) {
-    ToNearest nearest;
+    fpu::QuietlyToNearest nearest;
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return !text.empty() && end == text.c_str() + text.size();

@@ -18,6 +18,10 @@
 namespace platform::files {
 
 constexpr std::uint8_t kEndByte = 0x1A;
+
+// The settings file read when none is named, from the current folder; the
+// hosts save the form's settings under this name too.
+constexpr const char* kDefaultSettingsFile = "KURVIX.FX";
 // The error of an open that failed on a character with no Shift-JIS form.
 constexpr int kNoShiftJisForm = 0x7F;
 

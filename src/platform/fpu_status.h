@@ -47,6 +47,27 @@ inline int RoundingMode() { return std::fegetround(); }
 inline void SetRoundingMode(int mode) { std::fesetround(mode); }
 #endif
 
+// Library code run to nearest without a trace: the C library's decimal
+// conversions follow the rounding in force, and the flags they raise are not
+// the program's arithmetic.  The rounding and the flags come back at the end.
+class QuietlyToNearest {
+public:
+    QuietlyToNearest() : rounding_(RoundingMode()) {
+        SaveFlags(flags_);
+        if (rounding_ != kToNearest) SetRoundingMode(kToNearest);
+    }
+    ~QuietlyToNearest() {
+        if (rounding_ != kToNearest) SetRoundingMode(rounding_);
+        RestoreFlags(flags_);
+    }
+    QuietlyToNearest(const QuietlyToNearest&) = delete;
+    QuietlyToNearest& operator=(const QuietlyToNearest&) = delete;
+
+private:
+    int rounding_;
+    SavedFlags flags_;
+};
+
 // The flags that deliver a trap when a test finds them.
 constexpr int kTrappingFlags = kFlagInvalid | kFlagZeroDivide | kFlagOverflow | kFlagUnderflow;
 

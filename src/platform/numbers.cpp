@@ -27,28 +27,6 @@ namespace platform::numbers {
 
 namespace {
 
-// The conversions are library code, not the program's arithmetic: inside
-// them the C library rounds to nearest (its decimal conversions follow the
-// rounding in force), and the floating-point flags they raise must not reach
-// the arithmetic trap.  The rounding and the flags come back at the end.
-class Conversion {
-public:
-    Conversion() : rounding_(fpu::RoundingMode()) {
-        fpu::SaveFlags(flags_);
-        if (rounding_ != fpu::kToNearest) fpu::SetRoundingMode(fpu::kToNearest);
-    }
-    ~Conversion() {
-        if (rounding_ != fpu::kToNearest) fpu::SetRoundingMode(rounding_);
-        fpu::RestoreFlags(flags_);
-    }
-    Conversion(const Conversion&) = delete;
-    Conversion& operator=(const Conversion&) = delete;
-
-private:
-    int rounding_;
-    fpu::SavedFlags flags_;
-};
-
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // Exponents beyond this are all out of range anyway; saturating keeps the
@@ -118,7 +96,7 @@ std::string PadLeft(std::string text, int width) {
 }  // namespace
 
 bool TextToReal(std::string_view text, double& value) {
-    Conversion conversion;
+    fpu::QuietlyToNearest conversion;
     Reader reader{text};
     const bool negative = reader.SkipBlanksAndSign();
     std::size_t i = reader.i;
@@ -179,7 +157,7 @@ bool TextToReal(std::string_view text, double& value) {
 }
 
 bool RealToString(double v, int decimals, int width, char* out, std::size_t size) {
-    Conversion conversion;
+    fpu::QuietlyToNearest conversion;
     if (size == 0) return false;
     out[0] = 0;
     if (!std::isfinite(v)) return false;
@@ -216,7 +194,7 @@ bool RealToString(double v, int decimals, int width, char* out, std::size_t size
 }
 
 std::string FormatExponent(double v, int digits, int width) {
-    Conversion conversion;
+    fpu::QuietlyToNearest conversion;
     if (digits < 1) digits = 1;
     if (digits > 800) digits = 800;  // a double has fewer significant digits
     std::string text(1, std::signbit(v) && v != 0 && !std::isnan(v) ? '-' : ' ');
@@ -285,7 +263,7 @@ std::int16_t TruncToInt16(double v) {
 }
 
 std::string ShortestFixed(double a, int decimals) {
-    Conversion conversion;
+    fpu::QuietlyToNearest conversion;
     const std::string digits = ShortestFixedText(a);
     const std::string_view shortest(digits);
     const std::size_t dot = shortest.find('.');

@@ -13,6 +13,7 @@
 #include <cstddef>
 
 #include "settings/plot_settings.h"
+#include "platform/files.h"
 
 namespace settings {
 
@@ -29,7 +30,7 @@ struct LoadedSettings {
 // What the settings file gave at start-up (status NoFile before it is read).
 const LoadedSettings& FileSettings();
 
-constexpr const char* kDefaultFileName = "KURVIX.FX";
+constexpr const char* kDefaultFileName = platform::files::kDefaultSettingsFile;
 constexpr std::size_t kFileNameSize = 89;        // characters of a named file
 constexpr std::size_t kAxisNameSize = 81;        // bytes of an axis name
 constexpr std::size_t kMaxNameLength = 88;       // characters of a coefficient name

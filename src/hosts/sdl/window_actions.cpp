@@ -10,6 +10,7 @@
 #include "hosts/session.h"
 #include "hosts/messages.h"
 #include "hosts/window_title.h"
+#include "platform/files.h"
 
 namespace hosts::sdl {
 
@@ -43,7 +44,8 @@ std::string ClipboardText(bool selectionFirst) {
 std::string SettingsFileName(const Options& options) {
     if (!options.parameters.empty() && options.parameters[0].size() >= 2) return options.parameters[0];
     std::error_code ec;
-    if (std::filesystem::is_regular_file("KURVIX.FX", ec)) return "KURVIX.FX";
+    if (std::filesystem::is_regular_file(platform::files::kDefaultSettingsFile, ec))
+        return platform::files::kDefaultSettingsFile;
     return "";
 }
 
