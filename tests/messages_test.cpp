@@ -34,17 +34,26 @@ TEST(Messages, EnglishBeforeTheCatalogueIsOpened) {
 
 // Every option's text starts in one column; a text of two lines goes on in
 // that column.
-TEST(Messages, HelpTextsInOneColumn) {
+TEST(Messages, HelpTextsInOneColumnWithinEightyColumns) {
     std::istringstream help(hosts::HelpText());
     std::string line;
     int rows = 0, continued = 0;
+    bool textOnNextLine = false;   // a long option stands alone above its text
     while (std::getline(help, line)) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (textOnNextLine) {
+            EXPECT_EQ(line.find_first_not_of(' '), 27u) << line;
+            textOnNextLine = false;
+        }
         if (line.rfind("  --", 0) == 0) {
             ++rows;
             const std::size_t gap = line.find("  ", 2);
-            ASSERT_NE(gap, std::string::npos) << line;
-            const std::size_t text = line.find_first_not_of(' ', gap);
-            EXPECT_TRUE(text == 27 || (gap >= 25 && text == gap + 2)) << line;
+            if (gap == std::string::npos) {
+                EXPECT_GT(line.size() + 2, 27u) << line;
+                textOnNextLine = true;
+                continue;
+            }
+            EXPECT_EQ(line.find_first_not_of(' ', gap), 27u) << line;
         } else if (line.rfind(std::string(27, ' '), 0) == 0) {
             ++continued;
             EXPECT_NE(line[27], ' ') << line;

@@ -68,8 +68,9 @@ constexpr HelpRow kWindowKeyHelp[] = {
     {"Alt+Enter, F11", TrMark("full screen on and off")},
     {"Ctrl+F5", TrMark("the page as a PNG into the pictures folder's Kurvix\n"
                        "folder ($XDG_PICTURES_DIR, else ~/Pictures)")},
-    {"Ctrl+F2", TrMark("save the form's settings (to --save-settings PATH, else\n"
-                       "a new KURVIX.FX, KURVIX-2.FX, ... in the current folder)")},
+    {"Ctrl+F2", TrMark("save the form's settings (to --save-settings PATH,\n"
+                       "else a new KURVIX.FX, KURVIX-2.FX, ... in the current\n"
+                       "folder)")},
     {"Shift+Insert, Ctrl+Shift+V, middle button",
      TrMark("type the clipboard's text (the middle button: the\n"
             "selection, else the clipboard)")},
@@ -89,7 +90,12 @@ std::string HelpRows(const HelpRow (&rows)[N]) {
     std::string out;
     for (const HelpRow& row : rows) {
         std::string line = std::string("  ") + row.option;
-        line += line.size() + 2 <= kColumn ? std::string(kColumn - line.size(), ' ') : std::string(2, ' ');
+        if (line.size() + 2 <= kColumn) {
+            line += std::string(kColumn - line.size(), ' ');
+        } else {   // a long option: its text begins on the next line
+            out += line + "\n";
+            line = std::string(kColumn, ' ');
+        }
         const std::string_view text = Tr(row.text);
         std::size_t from = 0;
         while (true) {
