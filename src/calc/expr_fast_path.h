@@ -99,6 +99,7 @@ struct FastProgram {
     bool runnable = false;    // false: the exact path only
     bool functions = false;   // it calls a function
     bool toNearest = false;   // it calls one to nearest (Sin, Cos, Tan, Atan)
+    bool stack = false;       // it uses the value stack or a power
     FastRunner run = CompileAndRunFast;   // how it runs now
     alignas(16) std::uint64_t names[settings::kCoefficientCount] = {};   // the first eight bytes of each name
     FastOp ops[kFastOps];

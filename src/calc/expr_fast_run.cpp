@@ -121,8 +121,9 @@ template <class F>
 }
 
 // The operations of p, run.  Without functions it calls nothing, and so
-// keeps everything in registers.
-template <bool kFunctions>
+// keeps everything in registers; without the value stack and powers
+// (kStack false) it keeps fewer of them.
+template <bool kFunctions, bool kStack>
 void Run(CachedCode& code, const Coefficient* coefficients, double x, double& value, bool& ok, ErrorBits& bits) {
     FastProgram& p = code.fast;
     if (!NamesAsCompiled(p, coefficients)) [[unlikely]]
@@ -153,6 +154,13 @@ void Run(CachedCode& code, const Coefficient* coefficients, double x, double& va
     }
     const FastOp* op = p.ops;
 #define KURVIX_NEXT goto*(++op)->code
+// The operations of the value stack and the powers.
+#define KURVIX_STACK(...)                          \
+    if constexpr (kStack) {                        \
+        __VA_ARGS__                                \
+    } else {                                       \
+        __builtin_unreachable();                   \
+    }
     goto* op->code;
 fetchX:
     if (!LeafOk(x)) goto exact;
@@ -167,16 +175,20 @@ load:
     acc = slot[op->slot];
     KURVIX_NEXT;
 push:
-    stack[sp++] = acc;
-    KURVIX_NEXT;
+    KURVIX_STACK({
+        stack[sp++] = acc;
+        KURVIX_NEXT;
+    })
 addLeaf:
     acc = acc + slot[op->slot];
     bounds.Take(acc);
     KURVIX_NEXT;
 addStack:
-    acc = stack[--sp] + acc;
-    bounds.Take(acc);
-    KURVIX_NEXT;
+    KURVIX_STACK({
+        acc = stack[--sp] + acc;
+        bounds.Take(acc);
+        KURVIX_NEXT;
+    })
 subLeaf:
     acc = acc - slot[op->slot];
     bounds.Take(acc);
@@ -186,17 +198,21 @@ rsubLeaf:
     bounds.Take(acc);
     KURVIX_NEXT;
 subStack:
-    acc = stack[--sp] - acc;
-    bounds.Take(acc);
-    KURVIX_NEXT;
+    KURVIX_STACK({
+        acc = stack[--sp] - acc;
+        bounds.Take(acc);
+        KURVIX_NEXT;
+    })
 mulLeaf:
     acc = acc * slot[op->slot];
     bounds.Take(acc);
     KURVIX_NEXT;
 mulStack:
-    acc = stack[--sp] * acc;
-    bounds.Take(acc);
-    KURVIX_NEXT;
+    KURVIX_STACK({
+        acc = stack[--sp] * acc;
+        bounds.Take(acc);
+        KURVIX_NEXT;
+    })
 divLeaf: {
     const double b = slot[op->slot];
     if (b == 0) goto exact;   // its notice, on the exact path
@@ -211,29 +227,37 @@ recipAcc:
     acc = 1 / acc;
     bounds.Take(acc);
     KURVIX_NEXT;
-divStack: {
-    const double a = stack[--sp];
-    if (acc == 0) goto exact;
-    const double reciprocal = 1 / acc;
-    bounds.Take(reciprocal);
-    acc = a * reciprocal;
-    bounds.Take(acc);
-    KURVIX_NEXT;
-}
+divStack:
+    KURVIX_STACK({
+        const double a = stack[--sp];
+        if (acc == 0) goto exact;
+        const double reciprocal = 1 / acc;
+        bounds.Take(reciprocal);
+        acc = a * reciprocal;
+        bounds.Take(acc);
+        KURVIX_NEXT;
+    })
 powConst:
-    if (!Power(acc, op->number, acc, bounds)) goto exact;
-    KURVIX_NEXT;
+    KURVIX_STACK({
+        if (!Power(acc, op->number, acc, bounds)) goto exact;
+        KURVIX_NEXT;
+    })
 powLeaf:
-    if (!Power(acc, slot[op->slot], acc, bounds)) goto exact;
-    KURVIX_NEXT;
+    KURVIX_STACK({
+        if (!Power(acc, slot[op->slot], acc, bounds)) goto exact;
+        KURVIX_NEXT;
+    })
 rpowLeaf:
-    if (!Power(slot[op->slot], acc, acc, bounds)) goto exact;
-    KURVIX_NEXT;
-powStack: {
-    const double a = stack[--sp];
-    if (!Power(a, acc, acc, bounds)) goto exact;
-    KURVIX_NEXT;
-}
+    KURVIX_STACK({
+        if (!Power(slot[op->slot], acc, acc, bounds)) goto exact;
+        KURVIX_NEXT;
+    })
+powStack:
+    KURVIX_STACK({
+        const double a = stack[--sp];
+        if (!Power(a, acc, acc, bounds)) goto exact;
+        KURVIX_NEXT;
+    })
 mulAddLeaf:
     acc = acc * slot[op->slot];
     bounds.Take(acc);
@@ -302,6 +326,7 @@ function:
         __builtin_unreachable();
     }
 #undef KURVIX_NEXT
+#undef KURVIX_STACK
 end:
     if (!bounds.Usual()) goto exact;
     value = acc;
@@ -328,7 +353,7 @@ void CompileAndRunFast(CachedCode& code, const Coefficient* coefficients, double
                        ErrorBits& bits) {
     FastProgram& p = code.fast;
     CompileFastProgram(p, code.items, code.count, code.text, coefficients);
-    p.run = !p.runnable ? ExactOnly : p.functions ? Run<true> : Run<false>;
+    p.run = !p.runnable ? ExactOnly : p.functions ? Run<true, true> : p.stack ? Run<false, true> : Run<false, false>;
     p.run(code, coefficients, x, value, ok, bits);
 }
 
