@@ -25,6 +25,7 @@ State state;
 }  // namespace
 
 const ArithErrorRecord& ArithError() { return state.record; }
+ArithErrorRecord& EvaluationRecord() { return state.record; }
 
 void ResetArithTrap() {
     state.record = ArithErrorRecord{};

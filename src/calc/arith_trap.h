@@ -39,6 +39,10 @@ void ResetArithTrap();
 void StartEvaluationRecord();
 void ArmForEvaluation();
 
+// The record itself, for the evaluator that starts it inline (its place
+// never changes).
+ArithErrorRecord& EvaluationRecord();
+
 // The evaluation has dealt with the trap (pending cleared), or with the
 // answer that fails it (pending and abandon cleared).
 void ClearPending();

@@ -56,10 +56,8 @@ struct State {
     bool flagsClean = false;
     // The items of the codes run so far, read ahead.
     ItemCache items;
-    // Whether evaluations try the fast path first (tests turn it off), and
-    // how many it finished.
+    // Whether evaluations try the fast path first (tests turn it off).
     bool fastPath = true;
-    int fastEvaluations = 0;
 };
 State state;
 
@@ -67,6 +65,10 @@ State state;
 // place never changes, so it is fetched once, before the program starts (no
 // evaluation runs from a static initialiser).
 const ArithErrorRecord* const trapRecord = &ArithError();
+// The same record as the evaluation starts it, and where the handler is
+// kept: an evaluation arms the trap inline when it is in place already.
+ArithErrorRecord* const evaluationRecord = &EvaluationRecord();
+const platform::fpu::Handler* const installedHandler = platform::fpu::InstalledHandlerPlace();
 
 enum class Arith { Add, Sub, Mul, Div };
 
@@ -330,23 +332,51 @@ fail:
 void ForgetReadAheadItems() { ForgetCachedCodes(state.items); }
 
 void SetFastPathForTesting(bool on) { state.fastPath = on; }
-int FastEvaluationsForTesting() { return state.fastEvaluations; }
+
+void EvaluateExactlyCached(CachedCode& code, const Coefficient* coefficients, double x, double& value, bool& ok,
+                           ErrorBits& bits) {
+    EvaluateExactly(code.buffer, code.length, &code, coefficients, x, value, ok, bits);
+}
 
 namespace {
 
-// An evaluation whose code is not kept yet, is too long to keep, or runs on
-// the exact path only.
+// An evaluation whose code is not in the way last found in its set, is not
+// kept yet, is too long to keep, or runs on the exact path only.
 [[gnu::noinline]] void EvaluateUncached(const char* code, std::size_t codeSize, const Coefficient* coefficients,
                                         double x, double& value, bool& ok, ErrorBits& bits) {
     ArmForEvaluation();
     std::size_t length = 0;
     CachedCode* cached = CachedItems(state.items, code, codeSize, length);
-    if (cached != nullptr && state.fastPath && EvaluateFast(*cached, coefficients, x, value, bits)) {
-        ok = true;
-        ++state.fastEvaluations;
-        return;
-    }
+    if (cached != nullptr && state.fastPath) return EvaluateKept(*cached, coefficients, x, value, ok, bits);
     EvaluateExactly(code, length, cached, coefficients, x, value, ok, bits);
+}
+
+// A kept code's evaluation when the arming has something to set.
+[[gnu::noinline]] void ArmAndEvaluateKept(CachedCode& cached, const Coefficient* coefficients, double x,
+                                          double& value, bool& ok, ErrorBits& bits) {
+    ArmForEvaluation();
+    EvaluateKept(cached, coefficients, x, value, ok, bits);
+}
+
+// The evaluation of a code that the slot holds: the arming
+// (ArmForEvaluation) inline when the handler is installed and the rounding
+// cut toward zero, as they mostly are (the record started alone).
+[[gnu::always_inline]] inline void EvaluateHeld(CachedCode& cached, const Coefficient* coefficients, double x,
+                                                double& value, bool& ok, ErrorBits& bits) {
+    if (*installedHandler != ArithErrorHandler || !platform::fpu::CutsTowardZero()) [[unlikely]]
+        return ArmAndEvaluateKept(cached, coefficients, x, value, ok, bits);
+    evaluationRecord->bits = 0;
+    evaluationRecord->pending = false;
+    evaluationRecord->abandon = false;
+    EvaluateKept(cached, coefficients, x, value, ok, bits);
+}
+
+// The slot last found for the buffer, when it may hold a longer text.
+[[gnu::noinline]] void EvaluateIfHeld(CachedCode& cached, std::size_t codeSize, const Coefficient* coefficients,
+                                      double x, double& value, bool& ok, ErrorBits& bits) {
+    if (!HoldsCode(cached, cached.buffer, codeSize))
+        return EvaluateUncached(cached.buffer, codeSize, coefficients, x, value, ok, bits);
+    EvaluateHeld(cached, coefficients, x, value, ok, bits);
 }
 
 [[gnu::noinline]] void EvaluateEmpty(ErrorBits& bits) {
@@ -364,15 +394,12 @@ void EvaluateCode(const char* code, std::size_t codeSize,
     if (codeSize == 0 || code[0] == 0) return EvaluateEmpty(bits);
     // A code kept with its items: the lookup touches nothing but the cache,
     // so the arming can follow it.
-    CachedCode* cached = state.fastPath ? KeptCode(state.items, code, codeSize) : nullptr;
+    CachedCode* cached = state.fastPath ? RecentSlot(state.items, code) : nullptr;
     if (cached == nullptr) return EvaluateUncached(code, codeSize, coefficients, x, value, ok, bits);
-    ArmForEvaluation();
-    if (EvaluateFast(*cached, coefficients, x, value, bits)) {
-        ok = true;
-        ++state.fastEvaluations;
-        return;
-    }
-    EvaluateExactly(code, cached->length, cached, coefficients, x, value, ok, bits);
+    if (!cached->shortText || codeSize < 16) [[unlikely]]
+        return EvaluateIfHeld(*cached, codeSize, coefficients, x, value, ok, bits);
+    if (!HoldsShortCode(*cached, code)) return EvaluateUncached(code, codeSize, coefficients, x, value, ok, bits);
+    EvaluateHeld(*cached, coefficients, x, value, ok, bits);
 }
 
 }  // namespace calc

@@ -73,6 +73,7 @@ struct Compilation {
         p.ops[opCount++] = FastOp{kind, slot, function, 0, number};
         if (kind >= FastKind::Sin && kind <= FastKind::Function) p.functions = true;
         if (kind >= FastKind::Sin && kind <= FastKind::Atan) p.toNearest = true;
+        if (kind == FastKind::Push || (kind >= FastKind::PowConst && kind <= FastKind::PowStack)) p.stack = true;
         return true;
     }
 
@@ -266,6 +267,7 @@ void CompileFastProgram(FastProgram& p, const Item* items, int count, const char
     p.runnable = false;
     p.functions = false;
     p.toNearest = false;
+    p.stack = false;
     p.codeFrom = nullptr;
     for (int i = 0; i < settings::kCoefficientCount; ++i) p.names[i] = NameWord(coefficients[i]);
     CoefficientNames names;

@@ -76,6 +76,21 @@ struct FastOp {
     const void* code = nullptr;   // where the run does it (set by the run)
 };
 
+// How a code's program runs: compiled first, on the fast path, or not at all
+// (the exact path only).  Each checks the names first and finishes the
+// evaluation, on the exact path (EvaluateExactlyCached) where the fast path
+// gives up (calc/expr_item_cache.h: EvaluateKept).
+using FastRunner = void (*)(CachedCode& code, const settings::Coefficient* coefficients, double x, double& value,
+                            bool& ok, ErrorBits& bits);
+
+// Compiles the fast program of a code read ahead and runs it.
+void CompileAndRunFast(CachedCode& code, const settings::Coefficient* coefficients, double x, double& value,
+                       bool& ok, ErrorBits& bits);
+
+// The evaluation of a code read ahead on the exact path (calc/expr_evaluator.cpp).
+void EvaluateExactlyCached(CachedCode& code, const settings::Coefficient* coefficients, double x, double& value,
+                           bool& ok, ErrorBits& bits);
+
 constexpr int kFastSlots = 72;    // X, and one for every other leaf of a code
 constexpr int kFastOps = 152;     // two for each item, the fetches, the end
 
@@ -84,6 +99,8 @@ struct FastProgram {
     bool runnable = false;    // false: the exact path only
     bool functions = false;   // it calls a function
     bool toNearest = false;   // it calls one to nearest (Sin, Cos, Tan, Atan)
+    bool stack = false;       // it uses the value stack or a power
+    FastRunner run = CompileAndRunFast;   // how it runs now
     alignas(16) std::uint64_t names[settings::kCoefficientCount] = {};   // the first eight bytes of each name
     FastOp ops[kFastOps];
     const void* const* codeFrom = nullptr;   // the run whose code the operations point to
@@ -138,11 +155,15 @@ inline std::uint64_t NameWord(const settings::Coefficient& c) {
 void CompileFastProgram(FastProgram& p, const Item* items, int count, const char* text,
                         const settings::Coefficient* coefficients);
 
-// Runs the fast program of a code read ahead (calc/expr_item_cache.h) for x,
-// compiled again first when it was compiled for other names: true with the
-// value and the bits added, or false when the evaluation must run on the
-// exact path (nothing was shown nor changed).
-bool EvaluateFast(CachedCode& code, const settings::Coefficient* coefficients, double x, double& value,
-                  ErrorBits& bits);
+// The program to be compiled at its next run (the code read ahead again).
+inline void ForgetFastProgram(FastProgram& p) {
+    p.built = false;
+    p.run = CompileAndRunFast;
+}
+
+// EvaluateKept (calc/expr_item_cache.h) runs the fast program of a code read
+// ahead for x, compiled again first when it was compiled for other names:
+// the value, ok and the bits added, or, when the fast path gives up before
+// anything was shown or changed, the exact path's evaluation.
 
 }  // namespace calc

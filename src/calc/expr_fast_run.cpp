@@ -12,6 +12,7 @@
 #include "calc/erf.h"
 #include "calc/expr_functions.h"
 #include "calc/expr_item_cache.h"
+#include "calc/expr_testing.h"
 #include "platform/fpu.h"
 
 namespace calc {
@@ -20,6 +21,11 @@ namespace {
 
 using settings::Coefficient;
 using namespace fast_path;
+
+struct State {
+    int fastEvaluations = 0;   // evaluations the fast path finished
+};
+State state;
 
 // Whether every name begins with the eight bytes the program was compiled
 // for (on x86-64 two names to a vector register).
@@ -115,9 +121,13 @@ template <class F>
 }
 
 // The operations of p, run.  Without functions it calls nothing, and so
-// keeps everything in registers.
-template <bool kFunctions>
-bool Run(FastProgram& p, const Coefficient* coefficients, double x, double& value, ErrorBits& bits) {
+// keeps everything in registers; without the value stack and powers
+// (kStack false) it keeps fewer of them.
+template <bool kFunctions, bool kStack>
+void Run(CachedCode& code, const Coefficient* coefficients, double x, double& value, bool& ok, ErrorBits& bits) {
+    FastProgram& p = code.fast;
+    if (!NamesAsCompiled(p, coefficients)) [[unlikely]]
+        return CompileAndRunFast(code, coefficients, x, value, ok, bits);
     double* const slot = p.slots;
     const char* const table = reinterpret_cast<const char*>(coefficients);
     double stack[kStackSize];
@@ -144,30 +154,41 @@ bool Run(FastProgram& p, const Coefficient* coefficients, double x, double& valu
     }
     const FastOp* op = p.ops;
 #define KURVIX_NEXT goto*(++op)->code
+// The operations of the value stack and the powers.
+#define KURVIX_STACK(...)                          \
+    if constexpr (kStack) {                        \
+        __VA_ARGS__                                \
+    } else {                                       \
+        __builtin_unreachable();                   \
+    }
     goto* op->code;
 fetchX:
-    if (!LeafOk(x)) return false;
+    if (!LeafOk(x)) goto exact;
     slot[0] = acc = x;
     KURVIX_NEXT;
 fetchCoefficient:
     std::memcpy(&acc, table + op->number, sizeof acc);
-    if (!LeafOk(acc)) return false;
+    if (!LeafOk(acc)) goto exact;
     slot[op->slot] = acc;
     KURVIX_NEXT;
 load:
     acc = slot[op->slot];
     KURVIX_NEXT;
 push:
-    stack[sp++] = acc;
-    KURVIX_NEXT;
+    KURVIX_STACK({
+        stack[sp++] = acc;
+        KURVIX_NEXT;
+    })
 addLeaf:
     acc = acc + slot[op->slot];
     bounds.Take(acc);
     KURVIX_NEXT;
 addStack:
-    acc = stack[--sp] + acc;
-    bounds.Take(acc);
-    KURVIX_NEXT;
+    KURVIX_STACK({
+        acc = stack[--sp] + acc;
+        bounds.Take(acc);
+        KURVIX_NEXT;
+    })
 subLeaf:
     acc = acc - slot[op->slot];
     bounds.Take(acc);
@@ -177,20 +198,24 @@ rsubLeaf:
     bounds.Take(acc);
     KURVIX_NEXT;
 subStack:
-    acc = stack[--sp] - acc;
-    bounds.Take(acc);
-    KURVIX_NEXT;
+    KURVIX_STACK({
+        acc = stack[--sp] - acc;
+        bounds.Take(acc);
+        KURVIX_NEXT;
+    })
 mulLeaf:
     acc = acc * slot[op->slot];
     bounds.Take(acc);
     KURVIX_NEXT;
 mulStack:
-    acc = stack[--sp] * acc;
-    bounds.Take(acc);
-    KURVIX_NEXT;
+    KURVIX_STACK({
+        acc = stack[--sp] * acc;
+        bounds.Take(acc);
+        KURVIX_NEXT;
+    })
 divLeaf: {
     const double b = slot[op->slot];
-    if (b == 0) return false;   // its notice, on the exact path
+    if (b == 0) goto exact;   // its notice, on the exact path
     const double reciprocal = 1 / b;
     bounds.Take(reciprocal);
     acc = acc * reciprocal;
@@ -198,33 +223,41 @@ divLeaf: {
     KURVIX_NEXT;
 }
 recipAcc:
-    if (acc == 0) return false;
+    if (acc == 0) goto exact;
     acc = 1 / acc;
     bounds.Take(acc);
     KURVIX_NEXT;
-divStack: {
-    const double a = stack[--sp];
-    if (acc == 0) return false;
-    const double reciprocal = 1 / acc;
-    bounds.Take(reciprocal);
-    acc = a * reciprocal;
-    bounds.Take(acc);
-    KURVIX_NEXT;
-}
+divStack:
+    KURVIX_STACK({
+        const double a = stack[--sp];
+        if (acc == 0) goto exact;
+        const double reciprocal = 1 / acc;
+        bounds.Take(reciprocal);
+        acc = a * reciprocal;
+        bounds.Take(acc);
+        KURVIX_NEXT;
+    })
 powConst:
-    if (!Power(acc, op->number, acc, bounds)) return false;
-    KURVIX_NEXT;
+    KURVIX_STACK({
+        if (!Power(acc, op->number, acc, bounds)) goto exact;
+        KURVIX_NEXT;
+    })
 powLeaf:
-    if (!Power(acc, slot[op->slot], acc, bounds)) return false;
-    KURVIX_NEXT;
+    KURVIX_STACK({
+        if (!Power(acc, slot[op->slot], acc, bounds)) goto exact;
+        KURVIX_NEXT;
+    })
 rpowLeaf:
-    if (!Power(slot[op->slot], acc, acc, bounds)) return false;
-    KURVIX_NEXT;
-powStack: {
-    const double a = stack[--sp];
-    if (!Power(a, acc, acc, bounds)) return false;
-    KURVIX_NEXT;
-}
+    KURVIX_STACK({
+        if (!Power(slot[op->slot], acc, acc, bounds)) goto exact;
+        KURVIX_NEXT;
+    })
+powStack:
+    KURVIX_STACK({
+        const double a = stack[--sp];
+        if (!Power(a, acc, acc, bounds)) goto exact;
+        KURVIX_NEXT;
+    })
 mulAddLeaf:
     acc = acc * slot[op->slot];
     bounds.Take(acc);
@@ -256,7 +289,7 @@ subProduct: {
 #define KURVIX_FUNCTION(call)                      \
     if constexpr (kFunctions) {                    \
         acc = call;                                \
-        if (!LeafOk(acc)) return false;            \
+        if (!LeafOk(acc)) goto exact;            \
         KURVIX_NEXT;                               \
     } else {                                       \
         __builtin_unreachable();                   \
@@ -277,7 +310,7 @@ errorFunction:
     if constexpr (kFunctions) {
         // Through a copy, here and below: acc stays in a register.
         double e;
-        if (!ErrorFunctionQuietly(acc, e) || !LeafOk(e)) return false;
+        if (!ErrorFunctionQuietly(acc, e) || !LeafOk(e)) goto exact;
         acc = e;
         KURVIX_NEXT;
     } else {
@@ -286,41 +319,42 @@ errorFunction:
 function:
     if constexpr (kFunctions) {
         double f;
-        if (!Function(op->function, acc, f, functionBits)) return false;
+        if (!Function(op->function, acc, f, functionBits)) goto exact;
         acc = f;
         KURVIX_NEXT;
     } else {
         __builtin_unreachable();
     }
 #undef KURVIX_NEXT
+#undef KURVIX_STACK
 end:
-    if (!bounds.Usual()) return false;
+    if (!bounds.Usual()) goto exact;
     value = acc;
+    ok = true;
     bits |= functionBits;
-    return true;
+    ++state.fastEvaluations;
+    return;
+exact:
+    EvaluateExactlyCached(code, coefficients, x, value, ok, bits);
+}
+
+// A program that runs on the exact path only, while the names stay.
+void ExactOnly(CachedCode& code, const Coefficient* coefficients, double x, double& value, bool& ok,
+               ErrorBits& bits) {
+    if (!NamesAsCompiled(code.fast, coefficients)) return CompileAndRunFast(code, coefficients, x, value, ok, bits);
+    EvaluateExactlyCached(code, coefficients, x, value, ok, bits);
 }
 
 }  // namespace
 
-namespace {
+int FastEvaluationsForTesting() { return state.fastEvaluations; }
 
-bool RunIfRunnable(FastProgram& p, const Coefficient* coefficients, double x, double& value, ErrorBits& bits) {
-    if (!p.runnable) return false;
-    return p.functions ? Run<true>(p, coefficients, x, value, bits) : Run<false>(p, coefficients, x, value, bits);
-}
-
-[[gnu::noinline]] bool CompileAndRun(CachedCode& code, const Coefficient* coefficients, double x, double& value,
-                                     ErrorBits& bits) {
-    CompileFastProgram(code.fast, code.items, code.count, code.text, coefficients);
-    return RunIfRunnable(code.fast, coefficients, x, value, bits);
-}
-
-}  // namespace
-
-bool EvaluateFast(CachedCode& code, const Coefficient* coefficients, double x, double& value, ErrorBits& bits) {
+void CompileAndRunFast(CachedCode& code, const Coefficient* coefficients, double x, double& value, bool& ok,
+                       ErrorBits& bits) {
     FastProgram& p = code.fast;
-    if (!p.built || !NamesAsCompiled(p, coefficients)) return CompileAndRun(code, coefficients, x, value, bits);
-    return RunIfRunnable(p, coefficients, x, value, bits);
+    CompileFastProgram(p, code.items, code.count, code.text, coefficients);
+    p.run = !p.runnable ? ExactOnly : p.functions ? Run<true, true> : p.stack ? Run<false, true> : Run<false, false>;
+    p.run(code, coefficients, x, value, ok, bits);
 }
 
 }  // namespace calc

@@ -66,6 +66,7 @@ constexpr std::size_t kCachedText = 128;
 constexpr int kCachedItems = kCachedText / 2 + 1;
 constexpr int kCacheSets = 16;
 constexpr int kCacheWays = 4;
+constexpr int kRecentBits = 2;
 
 struct CachedCode {
     const char* buffer = nullptr;   // where the code was read from
@@ -73,6 +74,10 @@ struct CachedCode {
     // The text and its zero byte, as whole words (zeros after them).
     std::size_t words = 0;
     std::uint64_t lastWordMask = 0;   // the bytes of the last word up to the zero
+    // A text of at most two words: the masks of its two words (the second 0
+    // for a text of one word); shortText false for a longer one.
+    bool shortText = false;
+    std::uint64_t shortMasks[2] = {};
     alignas(8) char text[kCachedText + 8] = {};
     int count = 0;
     bool resolved = false;
@@ -81,9 +86,19 @@ struct CachedCode {
     FastProgram fast;   // the same items as typed operations (calc/expr_fast_path.h)
 };
 
+// An evaluation of a code read ahead: its fast program run, else the exact
+// path (calc/expr_fast_path.h).
+inline void EvaluateKept(CachedCode& code, const settings::Coefficient* coefficients, double x, double& value,
+                         bool& ok, ErrorBits& bits) {
+    code.fast.run(code, coefficients, x, value, ok, bits);
+}
+
 struct ItemCache {
     CachedCode cache[kCacheSets][kCacheWays];
     std::uint8_t nextWay[kCacheSets] = {};   // the way a new code takes
+    // The slot last found for a buffer, looked at first (RecentSlot), by more
+    // bits of the buffer's hash than its set (kRecentBits); nullptr: none.
+    CachedCode* recent[kCacheSets << kRecentBits] = {};
 };
 
 // The coefficients of one call and the first bytes of their names, eight to
@@ -158,11 +173,14 @@ inline std::uint64_t CodeWord(const char* code, std::size_t i) {
 // keep.
 CachedCode* ReadIntoCache(ItemCache& items, int set, int way, const char* code, std::size_t length);
 
-// The set of slots of a code buffer.
-inline int CacheSet(const char* code) {
-    const std::uint64_t h = reinterpret_cast<std::uintptr_t>(code) * 0x9E3779B97F4A7C15ull;
-    return static_cast<int>(h >> 60) % kCacheSets;
+// The hash of a code buffer: its top four bits choose the set of slots, the
+// two after them with those the entry of recent.
+inline std::uint64_t BufferHash(const char* code) {
+    return reinterpret_cast<std::uintptr_t>(code) * 0x9E3779B97F4A7C15ull;
 }
+inline int CacheSet(const char* code) { return static_cast<int>(BufferHash(code) >> 60) % kCacheSets; }
+inline int RecentEntry(const char* code) { return static_cast<int>(BufferHash(code) >> (60 - kRecentBits)); }
+static_assert(kCacheSets == 16);
 
 // Whether slot c, which was read from this buffer, still holds the code in it
 // (codeSize bytes): the text and its zero byte, word by word.
@@ -180,15 +198,20 @@ inline bool HoldsCode(const CachedCode& c, const char* code, std::size_t codeSiz
     return n <= codeSize && (n == codeSize || code[n] == 0) && SameBytes(c.text, code, n);
 }
 
-// The slot that holds the code in code (codeSize bytes, not empty), or
-// nullptr.  A set of slots per buffer; the text itself decides whether a
-// slot holds this code.
-[[gnu::always_inline]] inline CachedCode* KeptCode(ItemCache& items, const char* code, std::size_t codeSize) {
-    CachedCode* ways = items.cache[CacheSet(code)];
-    for (int w = 0; w < kCacheWays; ++w) {
-        if (ways[w].buffer == code) return HoldsCode(ways[w], code, codeSize) ? &ways[w] : nullptr;
-    }
-    return nullptr;
+// HoldsCode for a slot of a short text (shortText) and a code of at least 16
+// bytes: both words at once.
+inline bool HoldsShortCode(const CachedCode& c, const char* code) {
+    const std::uint64_t diff = ((CodeWord(code, 0) ^ TextWord(c, 0)) & c.shortMasks[0]) |
+                               ((CodeWord(code, 1) ^ TextWord(c, 1)) & c.shortMasks[1]);
+    return diff == 0;
+}
+
+// The slot last found for the code buffer when it was read from it (it may
+// hold another code now: HoldsCode), or nullptr (CachedItems looks at every
+// way).  At most one slot of a set is read from a buffer.
+inline CachedCode* RecentSlot(ItemCache& items, const char* code) {
+    CachedCode* c = items.recent[RecentEntry(code)];
+    return c != nullptr && c->buffer == code ? c : nullptr;
 }
 
 // The items of the code in code (codeSize bytes), read ahead; nullptr when
@@ -201,6 +224,7 @@ inline CachedCode* CachedItems(ItemCache& items, const char* code, std::size_t c
         if (ways[w].buffer == code) {
             if (HoldsCode(ways[w], code, codeSize)) {
                 length = ways[w].length;
+                items.recent[RecentEntry(code)] = &ways[w];
                 return &ways[w];
             }
             way = w;   // the buffer holds another code now

@@ -110,6 +110,14 @@ void SetRounding() {
     if (Rounding() != kTowardZero) SetRoundingTo(kTowardZero);
 }
 
+const Handler* InstalledHandlerPlace() { return &state.handler; }
+
+#if defined(__x86_64__)
+static_assert(kX87Rounding == 0x0C00 && kTowardZero == 0x0C00);   // as CutsTowardZero reads them
+#else
+bool CutsTowardZero() { return Rounding() == kTowardZero; }
+#endif
+
 #if defined(__x86_64__)
 unsigned LibraryNearestControl() {
     if (!state.controlKnown) {

@@ -45,6 +45,22 @@ Handler Install(Handler h);
 // The arithmetic unit's rounding: results cut toward zero.
 void SetRounding();
 
+// Where the installed handler is kept (the same place for the whole run of
+// the program): Install(h) with h in it and the rounding cut toward zero
+// changes nothing.
+const Handler* InstalledHandlerPlace();
+// Whether the rounding is cut toward zero, read as Install and SetRounding
+// read it (on x86-64 the x87 control word).
+#if defined(__x86_64__)
+inline bool CutsTowardZero() {
+    unsigned short cw;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    return (cw & 0x0C00) == 0x0C00;
+}
+#else
+bool CutsTowardZero();
+#endif
+
 // One run of the program: cut toward zero from here on; the rounding of the
 // code around it comes back when the scope ends, however the run ends.
 class RunScope {
