@@ -62,7 +62,6 @@ int RunWindow(const hosts::Options& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-    hosts::InitMessages();
     hosts::Options options;
     std::string error;
     if (!hosts::ParseOptions(args, options, error)) {

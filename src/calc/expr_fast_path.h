@@ -100,7 +100,10 @@ struct FastProgram {
     bool functions = false;   // it calls a function
     bool toNearest = false;   // it calls one to nearest (Sin, Cos, Tan, Atan)
     bool stack = false;       // it uses the value stack or a power
-    FastRunner run = CompileAndRunFast;   // how it runs now
+    // How it runs now; nullptr: to be compiled (CompileAndRunFast).  No
+    // function's address as the default: it would make every slot of the
+    // cache a relocation, which a new process applies page by page.
+    FastRunner run = nullptr;
     alignas(16) std::uint64_t names[settings::kCoefficientCount] = {};   // the first eight bytes of each name
     FastOp ops[kFastOps];
     const void* const* codeFrom = nullptr;   // the run whose code the operations point to
@@ -158,7 +161,7 @@ void CompileFastProgram(FastProgram& p, const Item* items, int count, const char
 // The program to be compiled at its next run (the code read ahead again).
 inline void ForgetFastProgram(FastProgram& p) {
     p.built = false;
-    p.run = CompileAndRunFast;
+    p.run = nullptr;
 }
 
 // EvaluateKept (calc/expr_item_cache.h) runs the fast program of a code read

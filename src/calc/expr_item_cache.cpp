@@ -71,6 +71,7 @@ CachedCode* ReadIntoCache(ItemCache& items, int set, int way, const char* code, 
     std::memcpy(slot.text, code, length);
     slot.buffer = code;
     slot.length = length;
+    items.filled = true;
     slot.words = length / 8 + 1;
     const std::size_t last = length % 8 + 1;   // bytes of the last word, the zero among them
     slot.lastWordMask = last == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * last)) - 1;
@@ -84,6 +85,10 @@ CachedCode* ReadIntoCache(ItemCache& items, int set, int way, const char* code, 
 }
 
 void ForgetCachedCodes(ItemCache& items) {
+    // An empty cache stays untouched: its slots lie on some 350 KB, which a
+    // new process would otherwise fault in page by page at its start.
+    if (!items.filled) return;
+    items.filled = false;
     for (auto& set : items.cache) {
         for (CachedCode& c : set) {
             c.buffer = nullptr;

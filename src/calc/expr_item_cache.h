@@ -90,12 +90,13 @@ struct CachedCode {
 // path (calc/expr_fast_path.h).
 inline void EvaluateKept(CachedCode& code, const settings::Coefficient* coefficients, double x, double& value,
                          bool& ok, ErrorBits& bits) {
-    code.fast.run(code, coefficients, x, value, ok, bits);
+    (code.fast.run != nullptr ? code.fast.run : CompileAndRunFast)(code, coefficients, x, value, ok, bits);
 }
 
 struct ItemCache {
     CachedCode cache[kCacheSets][kCacheWays];
     std::uint8_t nextWay[kCacheSets] = {};   // the way a new code takes
+    bool filled = false;                     // a slot took a code since the cache was last emptied
     // The slot last found for a buffer, looked at first (RecentSlot), by more
     // bits of the buffer's hash than its set (kRecentBits); nullptr: none.
     CachedCode* recent[kCacheSets << kRecentBits] = {};

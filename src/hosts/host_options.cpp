@@ -135,7 +135,7 @@ bool ReadKeysFile(const std::string& path, std::string& contents, std::string& f
         // for ever (a FIFO, a device): it is not opened at all.
         struct stat st {};
         if (stat(path.c_str(), &st) != 0) {
-            fault = Format(Tr("cannot read %s: %s"), {Shown(path), std::strerror(errno)});
+            fault = Format(Tr("cannot read %s: %s"), {Shown(path), SystemReason(errno)});
             return false;
         }
         if (!S_ISREG(st.st_mode)) {
@@ -144,7 +144,7 @@ bool ReadKeysFile(const std::string& path, std::string& contents, std::string& f
         }
         fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            fault = Format(Tr("cannot read %s: %s"), {Shown(path), std::strerror(fd < 0 ? errno : EINVAL)});
+            fault = Format(Tr("cannot read %s: %s"), {Shown(path), SystemReason(fd < 0 ? errno : EINVAL)});
             if (fd >= 0) close(fd);
             return false;
         }
@@ -157,7 +157,7 @@ bool ReadKeysFile(const std::string& path, std::string& contents, std::string& f
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            fault = Format(Tr("cannot read %s: %s"), {shown, std::strerror(errno)});
+            fault = Format(Tr("cannot read %s: %s"), {shown, SystemReason(errno)});
             if (!standardInput) close(fd);
             return false;
         }

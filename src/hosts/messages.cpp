@@ -2,7 +2,9 @@
 
 #include <libintl.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <vector>
 
 #include "hosts/program_files.h"
@@ -13,9 +15,7 @@ namespace {
 
 constexpr const char* kDomain = "kurvix";
 
-}  // namespace
-
-void InitMessages() {
+void SetUpMessages() {
     std::setlocale(LC_MESSAGES, "");
     bindtextdomain(kDomain, LocaleDir().c_str());
     // The messages are UTF-8 whatever the locale's character set, as the
@@ -27,7 +27,25 @@ void InitMessages() {
     bind_textdomain_codeset("libc", "UTF-8");
 }
 
-const char* Tr(const char* english) { return dgettext(kDomain, english); }
+// Once a run; errno is kept, since a message often comes with its reason.
+void EnsureMessages() {
+    const int saved = errno;
+    static const bool ready = (SetUpMessages(), true);
+    (void)ready;
+    errno = saved;
+}
+
+}  // namespace
+
+const char* Tr(const char* english) {
+    EnsureMessages();
+    return dgettext(kDomain, english);
+}
+
+const char* SystemReason(int error) {
+    EnsureMessages();
+    return std::strerror(error);
+}
 
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args) {
     const std::vector<std::string_view> list(args);

@@ -11,15 +11,18 @@
 
 namespace hosts {
 
-// Reads the user's locale for messages only (LC_MESSAGES: numbers, character
-// classes and everything else stay as the program expects them) and opens
-// the catalogue.  Until it is called every message is English.
-void InitMessages();
-
 // The message in the user's language (the English text when there is no
 // translation).  Every English text given here is collected into the
-// catalogue by `make po`.
+// catalogue by `make po`.  The first message of a run reads the user's
+// locale for messages only (LC_MESSAGES: numbers, character classes and
+// everything else stay as the program expects them) and opens the
+// catalogue; a run that says nothing never does (a tenth of a render's
+// start).
 const char* Tr(const char* english);
+
+// The system's reason for the error number, in the user's language as the
+// messages are (strerror, after the catalogues are set up).
+const char* SystemReason(int error);
 
 // Marks a text for the catalogue where it is defined (in a table); it is
 // translated where it is shown, with Tr.

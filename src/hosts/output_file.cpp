@@ -217,13 +217,13 @@ bool OutputFile::FailBecause(std::string reason) {
 std::string OutputFile::Reason() const {
     if (noReader_) return Tr("no reader");
     if (!reason_.empty()) return reason_;
-    return std::strerror(error_ != 0 ? error_ : EIO);
+    return SystemReason(error_ != 0 ? error_ : EIO);
 }
 
 bool WriteOutput(const std::string& path, const char* what, const std::function<bool(OutputFile&)>& write) {
     OutputFile out;
     if (out.Open(path) && write(out) && out.Finish()) return true;
-    const std::string reason = out.Error() != 0 ? out.Reason() : std::strerror(ENOMEM);
+    const std::string reason = out.Error() != 0 ? out.Reason() : SystemReason(ENOMEM);
     out.Abandon();
     ReportLostOutput(what, path, reason);
     return false;

@@ -46,10 +46,15 @@ bool WritePng(const PngJob& job) {
     }
     png_set_write_fn(png, job.out, PngWrite, PngFlush);
     // Palette images of a few colours: no row filters, and fast compression,
-    // which costs little size on pages of large flat areas.
+    // which costs little size on pages of large flat areas.  Run-length
+    // compression looks back one byte only, yet zlib keeps a hash of the
+    // window and shifts it every 32 KB: at memory level 5 that hash has 4096
+    // entries in place of 32768 (and blocks 2048 symbols), fewer
+    // instructions, fewer pages to fault in and a smaller file.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
     png_set_compression_strategy(png, Z_RLE);
+    png_set_compression_mem_level(png, 5);
     // The indices come from a page of 16 colours (or an image of its own
     // palette): libpng's check of every pixel against the palette's size
     // finds nothing and costs a tenth of the run.

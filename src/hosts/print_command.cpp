@@ -50,7 +50,7 @@ public:
         pid_ = -1;
         std::string end;
         if (done < 0) {
-            end = Format(Tr("could not be waited for: %s"), {std::strerror(errno)});
+            end = Format(Tr("could not be waited for: %s"), {SystemReason(errno)});
         } else if (WIFSIGNALED(status)) {
             end = Format(Tr("was ended by signal %s (%s)"),
                          {std::to_string(WTERMSIG(status)), strsignal(WTERMSIG(status))});
@@ -76,7 +76,7 @@ private:
         // instead, and is reported.
         signal(SIGPIPE, SIG_IGN);
         int pipeFds[2];
-        if (pipe2(pipeFds, O_CLOEXEC) != 0) return Fail(std::strerror(errno));
+        if (pipe2(pipeFds, O_CLOEXEC) != 0) return Fail(SystemReason(errno));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
@@ -96,7 +96,7 @@ private:
         close(pipeFds[0]);
         if (error != 0) {
             close(pipeFds[1]);
-            return Fail(std::strerror(error));
+            return Fail(SystemReason(error));
         }
         pid_ = pid;
         fd_ = pipeFds[1];
@@ -117,7 +117,7 @@ private:
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 // The command stopped reading: the rest is dropped; its end says more.
-                writeFault_ = std::strerror(n < 0 ? errno : EIO);
+                writeFault_ = SystemReason(n < 0 ? errno : EIO);
                 close(fd_);
                 fd_ = -1;
                 break;

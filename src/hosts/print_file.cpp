@@ -30,7 +30,7 @@ int OpenInput(const std::string& in, const std::string& shown) {
     const int fd = open(in.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0) {
-        Say(Format(Tr("cannot read the print file %s: %s"), {shown, std::strerror(errno)}));
+        Say(Format(Tr("cannot read the print file %s: %s"), {shown, SystemReason(errno)}));
         if (fd >= 0) close(fd);
         return -1;
     }
@@ -62,7 +62,7 @@ int RunPrintFile(const std::string& in, const std::string& out) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            Say(Format(Tr("cannot read the print file %s: %s"), {shown, std::strerror(errno)}));
+            Say(Format(Tr("cannot read the print file %s: %s"), {shown, SystemReason(errno)}));
             readFailed = true;
             break;
         }

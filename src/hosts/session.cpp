@@ -89,8 +89,11 @@ bool SaveSettingsFile(const Options& options, const std::string& path, std::stri
 
 std::string NewSettingsFilePath() {
     for (int n = 1; n < 10000; ++n) {
-        std::string name = platform::files::kDefaultSettingsFile;   // KURVIX.FX, KURVIX-2.FX, ...
-        if (n > 1) name.insert(name.rfind('.'), "-" + std::to_string(n));
+        // KURVIX.FX, KURVIX-2.FX, ...
+        const std::string base = platform::files::kDefaultSettingsFile;
+        const std::size_t dot = base.rfind('.');
+        std::string name = base;
+        if (n > 1) name = base.substr(0, dot) + '-' + std::to_string(n) + base.substr(dot);
         struct stat st {};
         if (lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
     }
