@@ -396,9 +396,14 @@ void EvaluateCode(const char* code, std::size_t codeSize,
     // so the arming can follow it.
     CachedCode* cached = state.fastPath ? RecentSlot(state.items, code) : nullptr;
     if (cached == nullptr) return EvaluateUncached(code, codeSize, coefficients, x, value, ok, bits);
-    if (!cached->shortText || codeSize < 16) [[unlikely]]
+    if (cached->shortText && codeSize >= 16) {
+        if (!HoldsShortCode(*cached, code)) return EvaluateUncached(code, codeSize, coefficients, x, value, ok, bits);
+    } else if (cached->fourWords && codeSize >= 32) {
+        if (!HoldsFourWordCode(*cached, code))
+            return EvaluateUncached(code, codeSize, coefficients, x, value, ok, bits);
+    } else {
         return EvaluateIfHeld(*cached, codeSize, coefficients, x, value, ok, bits);
-    if (!HoldsShortCode(*cached, code)) return EvaluateUncached(code, codeSize, coefficients, x, value, ok, bits);
+    }
     EvaluateHeld(*cached, coefficients, x, value, ok, bits);
 }
 

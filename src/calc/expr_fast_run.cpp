@@ -111,7 +111,7 @@ inline bool Power(double a, double b, double& result, Bounds& bounds) {
 // any rounding, so called to nearest they give the same bits without
 // switching the rounding twice inside.
 template <class F>
-[[gnu::always_inline]] inline double Trigonometric(F f, double a, unsigned nearest) {
+[[gnu::always_inline]] inline double Trigonometric(F f, double a, const platform::fpu::NearestControls& nearest) {
 #if defined(__GLIBC__)
     return platform::fpu::CallToNearest(f, a, nearest);
 #else
@@ -136,7 +136,8 @@ void Run(CachedCode& code, const Coefficient* coefficients, double x, double& va
     Bounds bounds;
     ErrorBits functionBits = 0;
     // The control register for the calls made to nearest.
-    const unsigned nearest = kFunctions && p.toNearest ? platform::fpu::LibraryNearestControl() : 0;
+    const platform::fpu::NearestControls nearest =
+        kFunctions && p.toNearest ? platform::fpu::MakeNearestControls() : platform::fpu::NearestControls{};
     // Each operation jumps straight to the next one's code.
     static const void* const kCode[] = {
         &&fetchX, &&fetchCoefficient, &&load, &&push, &&addLeaf, &&addStack, &&subLeaf, &&rsubLeaf,

@@ -76,8 +76,9 @@ CachedCode* ReadIntoCache(ItemCache& items, int set, int way, const char* code, 
     const std::size_t last = length % 8 + 1;   // bytes of the last word, the zero among them
     slot.lastWordMask = last == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * last)) - 1;
     slot.shortText = slot.words <= 2;
-    slot.shortMasks[0] = slot.words == 1 ? slot.lastWordMask : ~std::uint64_t{0};
-    slot.shortMasks[1] = slot.words == 2 ? slot.lastWordMask : 0;
+    slot.fourWords = slot.words <= 4;
+    for (std::size_t i = 0; i < 4; ++i)
+        slot.shortMasks[i] = i + 1 < slot.words ? ~std::uint64_t{0} : i + 1 == slot.words ? slot.lastWordMask : 0;
     slot.resolved = false;
     ForgetFastProgram(slot.fast);
     items.recent[RecentEntry(code)] = &slot;

@@ -77,7 +77,8 @@ struct CachedCode {
     // A text of at most two words: the masks of its two words (the second 0
     // for a text of one word); shortText false for a longer one.
     bool shortText = false;
-    std::uint64_t shortMasks[2] = {};
+    bool fourWords = false;   // a text of at most four words: shortMasks[0..3]
+    std::uint64_t shortMasks[4] = {};
     alignas(8) char text[kCachedText + 8] = {};
     int count = 0;
     bool resolved = false;
@@ -204,6 +205,16 @@ inline bool HoldsCode(const CachedCode& c, const char* code, std::size_t codeSiz
 inline bool HoldsShortCode(const CachedCode& c, const char* code) {
     const std::uint64_t diff = ((CodeWord(code, 0) ^ TextWord(c, 0)) & c.shortMasks[0]) |
                                ((CodeWord(code, 1) ^ TextWord(c, 1)) & c.shortMasks[1]);
+    return diff == 0;
+}
+
+// The same for a text of at most four words (fourWords) and a code of at
+// least 32 bytes.
+inline bool HoldsFourWordCode(const CachedCode& c, const char* code) {
+    const std::uint64_t diff = ((CodeWord(code, 0) ^ TextWord(c, 0)) & c.shortMasks[0]) |
+                               ((CodeWord(code, 1) ^ TextWord(c, 1)) & c.shortMasks[1]) |
+                               ((CodeWord(code, 2) ^ TextWord(c, 2)) & c.shortMasks[2]) |
+                               ((CodeWord(code, 3) ^ TextWord(c, 3)) & c.shortMasks[3]);
     return diff == 0;
 }
 

@@ -103,22 +103,30 @@ public:
     LibraryToNearest& operator=(const LibraryToNearest&) = delete;
 };
 
-// The same for a run of such calls: LibraryNearestControl once (the SSE
-// unit's control register to nearest, its flags cleared), then each call
-// through CallToNearest, which writes that register before the call and the
-// same cut toward zero after it.  The operand is ready before the switch and
-// the result is taken after the switch back.
+// The same for a run of such calls: the two values of the SSE unit's
+// control register once (NearestControls: to nearest with its flags
+// cleared, and the same cut toward zero), then each call through
+// CallToNearest, which loads the first before the call and the second after
+// it.  The operand is ready before the switch and the result is taken after
+// the switch back.  The values stay where they were written at the start:
+// a control register loaded from a store just made waits for that store.
 unsigned LibraryNearestControl();
+struct NearestControls {
+    unsigned toNearest = 0, cut = 0;
+};
+inline NearestControls MakeNearestControls() {
+    const unsigned nearest = LibraryNearestControl();
+    return {nearest, nearest | 0x6000};
+}
 template <class F>
-inline double CallToNearest(F f, double a, unsigned control) {
+inline double CallToNearest(F f, double a, const NearestControls& controls) {
 #if defined(__x86_64__)
-    asm volatile("ldmxcsr %1" : "+x"(a) : "m"(control) : "memory");
+    asm volatile("ldmxcsr %1" : "+x"(a) : "m"(controls.toNearest) : "memory");
     double r = f(a);
-    const unsigned cut = control | 0x6000;
-    asm volatile("ldmxcsr %1" : "+x"(r) : "m"(cut) : "memory");
+    asm volatile("ldmxcsr %1" : "+x"(r) : "m"(controls.cut) : "memory");
     return r;
 #else
-    (void)control;
+    (void)controls;
     LibraryToNearest nearest;
     return f(a);
 #endif

@@ -111,7 +111,13 @@ until lpstat -r >/dev/null 2>&1; do
     sleep 0.02
 done
 out=$base/out/out.prn
-lpadmin -p "$queue" -v "kurvixcap://$out" -E || fail "lpadmin could not make the raw queue"
+# The scheduler answers lpstat a moment before it takes every request (a
+# busy machine sees "Unable to connect to server"): the queue is asked for
+# again until the deadline.
+until lpadmin -p "$queue" -v "kurvixcap://$out" -E 2>"$base/log/lpadmin"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "lpadmin could not make the raw queue: $(cat "$base/log/lpadmin")"
+    sleep 0.05
+done
 echo "cupsd $cupsd_pid as $(id -un), queue $(lpstat -v "$queue")"
 
 # Waits until the queue's last job is done and its bytes are in $out.
