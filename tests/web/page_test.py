@@ -296,6 +296,24 @@ def test_settings_file(page):
         page.type(script)
         native = headless(script, files=[(name, data)], extra=[name])
         check_same_page(page, native, f"the settings file {name}")
+    # The same file dropped on the page (a drop event carrying the file, as
+    # the browser gives one from the desktop).
+    page.load()
+    page.js("var bytes = new Uint8Array(arguments[0]);"
+            "var transfer = new DataTransfer();"
+            "transfer.items.add(new File([bytes], 'DROPPED.FX'));"
+            "var stage = document.getElementById('stage');"
+            "stage.dispatchEvent(new DragEvent('dragover', {dataTransfer: transfer, bubbles: true, cancelable: true}));"
+            "stage.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));",
+            list(original))
+    WebDriverWait(page.driver, 20).until(lambda d: d.execute_script(
+        "return document.getElementById('note').textContent.indexOf('DROPPED.FX') >= 0"),
+        "the file dropped on the page was not opened")
+    page.wait_idle()
+    script = "{Enter}damped{Enter}{Down*18}{Enter}"
+    page.type(script)
+    check_same_page(page, headless(script, files=[("DROPPED.FX", original)], extra=["DROPPED.FX"]),
+                    "the settings file dropped on the page")
 
 
 def test_hardcopy(page):
