@@ -20,12 +20,15 @@
 #include "calc/arith_trap.h"
 #include "calc/expression.h"
 #include "expression_support.h"
+#include "platform/double_bits.h"
 #include "platform/fpu.h"
 #include "platform/host_interface.h"
 #include "support.h"
 #include "toward_zero.h"
 
 namespace {
+
+using platform::BitsOf;
 
 using namespace expression_testing;
 namespace fpu = platform::fpu;
@@ -179,12 +182,6 @@ std::string Hex(double v) {
     return s;
 }
 
-std::uint64_t Bits(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
 class ArithSweepTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -211,7 +208,7 @@ protected:
             const Outcome want = model.Evaluate(op, a, b);
             const Outcome got = Program(op, a, b);
             const std::string what = Hex(a) + " " + op + " " + Hex(b);
-            EXPECT_EQ(Bits(got.value), Bits(want.value))
+            EXPECT_EQ(BitsOf(got.value), BitsOf(want.value))
                 << what << ": " << Hex(got.value) << " instead of " << Hex(want.value);
             EXPECT_EQ(got.ok, want.ok) << what;
             EXPECT_EQ(got.bits, want.bits) << what;
@@ -365,7 +362,7 @@ TEST_F(ArithSweepTest, TheTestsModelAgreesWithTheReference) {
                 if (std::fabs(e.value) < 0x1p-960) continue;
                 ++compared;
                 const double got = o.model(a, b);
-                ASSERT_EQ(Bits(got), Bits(e.value)) << Hex(a) << " " << o.op << " " << Hex(b) << ": " << Hex(got)
+                ASSERT_EQ(BitsOf(got), BitsOf(e.value)) << Hex(a) << " " << o.op << " " << Hex(b) << ": " << Hex(got)
                                                     << " instead of " << Hex(e.value);
             }
         }
@@ -411,8 +408,8 @@ TEST_F(ArithSweepTest, ElementaryFunctionsStayAccurateCutTowardZero) {
             mpfr_set_d(x, a, MPFR_RNDN);
             f.exact(y, x, MPFR_RNDZ);
             const double want = mpfr_get_d(y, MPFR_RNDZ);
-            const double ulps = std::fabs(static_cast<double>(static_cast<std::int64_t>(Bits(std::fabs(got.value))) -
-                                                              static_cast<std::int64_t>(Bits(std::fabs(want)))));
+            const double ulps = std::fabs(static_cast<double>(static_cast<std::int64_t>(BitsOf(std::fabs(got.value))) -
+                                                              static_cast<std::int64_t>(BitsOf(std::fabs(want)))));
             ASSERT_EQ(std::signbit(got.value), std::signbit(want)) << f.code << " at " << Hex(a);
             EXPECT_LE(ulps, 3) << f.code << " at " << Hex(a) << ": " << Hex(got.value) << " for " << Hex(want);
             if (ulps > worst) worst = ulps;

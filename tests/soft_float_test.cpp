@@ -10,28 +10,20 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "platform/double_bits.h"
+
 namespace {
+
+using platform::BitsOf;
+using platform::FromBits;
 
 namespace sf = platform::soft_float;
 
 constexpr int kFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT;
-
-std::uint64_t Bits(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-double FromBits(std::uint64_t b) {
-    double v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
 
 enum class Op { Add, Sub, Mul, Div, Sqrt };
 
@@ -143,7 +135,7 @@ TEST(SoftFloat, AsTheProcessorCutTowardZeroAndToNearest) {
                     // processor passes on the one the compiler put first.
                     const bool twoNans = std::isnan(x) && std::isnan(b) && op != Op::Sqrt;
                     const bool same = (twoNans ? std::isnan(software.value) && std::isnan(hardware.value)
-                                               : Bits(software.value) == Bits(hardware.value)) &&
+                                               : BitsOf(software.value) == BitsOf(hardware.value)) &&
                                       software.flags == hardware.flags;
                     if (same) continue;
                     if (++mismatches <= 10) {
@@ -192,7 +184,7 @@ TEST(SoftFloat, FusedMultiplyAddAsTheProcessor) {
                 ++compared;
                 const int nans = std::isnan(a) + std::isnan(b) + std::isnan(c);
                 const bool same = (nans > 1 ? std::isnan(software.value) && std::isnan(hardware.value)
-                                            : Bits(software.value) == Bits(hardware.value)) &&
+                                            : BitsOf(software.value) == BitsOf(hardware.value)) &&
                                   software.flags == hardware.flags;
                 if (same) continue;
                 if (++mismatches <= 10) {

@@ -11,7 +11,6 @@ from 127.0.0.1).  The idle time is the processor time of all of chromium's
 processes over 5 seconds with the form waiting for a key.
 """
 import gzip
-import importlib.util
 import os
 import statistics
 import subprocess
@@ -23,9 +22,10 @@ import time
 page_dir = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
 loads = int(sys.argv[2]) if len(sys.argv) > 2 else 10
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("web_serve", os.path.join(here, "web_serve.py"))
-web_serve = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(web_serve)
+# The server of `make web-run`, the same code.
+sys.path.insert(0, here)
+sys.dont_write_bytecode = True   # nothing written into the sources
+import web_serve  # noqa: E402
 
 from selenium import webdriver  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402

@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/double_bits.h"
 #include "calc/expr_operators.h"
 #include "calc/expression.h"
 #include "settings/plot_settings.h"
@@ -115,16 +116,10 @@ namespace fast_path {
 
 constexpr int kStackSize = 31;   // the exact path's value stack
 
-inline std::uint64_t Bits(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
 // Zero or a normal number: what the exact path may meet as an operand
 // without a flag test.
 inline bool LeafOk(double v) {
-    const std::uint64_t u = Bits(v) << 1;
+    const std::uint64_t u = platform::BitsOf(v) << 1;
     return u == 0 || u - (std::uint64_t{1} << 53) < (std::uint64_t{0x7FE} << 53);
 }
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "platform/fpu_status.h"
+#include "platform/double_bits.h"
 
 namespace platform::soft_float {
 
@@ -20,18 +20,6 @@ constexpr double kMinNormal = std::numeric_limits<double>::min();
 constexpr double kHalfOfOverflow = 0x1p1023;   // half of 2^1024, the first magnitude that overflows
 constexpr std::uint64_t kQuietBit = 0x0008000000000000ULL;
 constexpr std::uint64_t kDefaultNaN = 0xFFF8000000000000ULL;   // the x86 unit's "indefinite"
-
-std::uint64_t BitsOf(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-double FromBits(std::uint64_t b) {
-    double v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
 
 bool Signaling(double v) { return std::isnan(v) && (BitsOf(v) & kQuietBit) == 0; }
 

@@ -26,6 +26,7 @@
 #include "calc/expression.h"
 #include "platform/decimal_text.h"
 #include "platform/dos_process.h"
+#include "platform/double_bits.h"
 #include "platform/host_interface.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -36,17 +37,8 @@
 
 namespace {
 
-std::uint64_t Bits(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-double FromBits(std::uint64_t b) {
-    double v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
+using platform::BitsOf;
+using platform::FromBits;
 
 // Types its keys one a wait; every other wait (a notice, the report of an
 // arithmetic error and its question) gets a Y; ends the run when its keys
@@ -71,7 +63,7 @@ public:
     }
     void Sample(int index, double x, double y, bool ok, bool visible, std::uint8_t bits) override {
         if (drawn_) return;   // the first drawing only
-        std::printf("sample %s %d %016" PRIx64 " %016" PRIx64 " %d %d %u\n", name_.c_str(), index, Bits(x), Bits(y),
+        std::printf("sample %s %d %016" PRIx64 " %016" PRIx64 " %d %d %u\n", name_.c_str(), index, BitsOf(x), BitsOf(y),
                     ok, visible, static_cast<unsigned>(bits));
     }
 
@@ -181,8 +173,8 @@ void ProbeOperations() {
             calc::ErrorBits bits = 0;
             calc::EvaluateCode(code, sizeof code, table, 1.5, value, done, bits);
             const std::string text = platform::ShortestText(value);
-            std::printf("op %s %016" PRIx64 " %016" PRIx64 " %016" PRIx64 " %d %u %s\n", formula, Bits(a), Bits(b),
-                        Bits(value), done, static_cast<unsigned>(bits), text.c_str());
+            std::printf("op %s %016" PRIx64 " %016" PRIx64 " %016" PRIx64 " %d %u %s\n", formula, BitsOf(a), BitsOf(b),
+                        BitsOf(value), done, static_cast<unsigned>(bits), text.c_str());
         }
     }
 }

@@ -26,7 +26,6 @@ of the form, a drawing and a composition.  Exit status 77: chromium could not
 start here (the reason is printed); the test is then skipped.
 """
 import base64
-import importlib.util
 import os
 import re
 import shutil
@@ -46,9 +45,10 @@ SKIPPED = 77
 page_dir, kurvix, source_dir = (os.path.abspath(a) for a in sys.argv[1:4])
 out_dir = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else os.path.join(os.path.dirname(page_dir), "web-test")
 
-spec = importlib.util.spec_from_file_location("web_serve", os.path.join(source_dir, "tools", "web_serve.py"))
-web_serve = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(web_serve)
+# The server of `make web-run`, the same code.
+sys.path.insert(0, os.path.join(source_dir, "tools"))
+sys.dont_write_bytecode = True   # nothing written into the sources
+import web_serve  # noqa: E402
 
 try:
     from selenium import webdriver

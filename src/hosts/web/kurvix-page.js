@@ -326,18 +326,22 @@ var Module = (function () {
     view.setUint32(8 + data.length, crc32(out.subarray(4, 8 + data.length)));
     return out;
   }
+  // The zlib stream of the bytes, by the browser's deflate.
+  function deflate(bytes) {
+    var stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
+    return new Response(stream).arrayBuffer().then(function (b) { return new Uint8Array(b); });
+  }
   function encodePng(indices, width, height, palette) {
     var raw = new Uint8Array((width + 1) * height);
     for (var y = 0; y < height; ++y) raw.set(indices.subarray(y * width, (y + 1) * width), y * (width + 1) + 1);
-    var stream = new Blob([raw]).stream().pipeThrough(new CompressionStream('deflate'));
-    return new Response(stream).arrayBuffer().then(function (zlib) {
+    return deflate(raw).then(function (zlib) {
       var header = new Uint8Array(13), view = new DataView(header.buffer);
       view.setUint32(0, width);
       view.setUint32(4, height);
       header.set([8, 3, 0, 0, 0], 8);
       var signature = new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]);
       return new Blob([signature, chunk('IHDR', header), chunk('PLTE', palette),
-                       chunk('IDAT', new Uint8Array(zlib)), chunk('IEND', new Uint8Array(0))], { type: 'image/png' });
+                       chunk('IDAT', zlib), chunk('IEND', new Uint8Array(0))], { type: 'image/png' });
     });
   }
   window.kurvixEncodePng = encodePng;
@@ -361,27 +365,27 @@ var Module = (function () {
     var name = openedName && !/^\//.test(openedName) ? openedName : 'KURVIX.FX';
     offer(name, 'application/octet-stream', bytes);
   }
-  function saveHardcopyPng() {
-    var pages = Module._kurvix_printed_pages(), done = Promise.resolve();
-    var paper = new Uint8Array([255, 255, 255, 0, 0, 0]);
-    for (var n = 1; n <= pages; ++n) {
-      (function (n) {
-        Module._kurvix_printed_page(n);
-        var indices = result(), width = Module._kurvix_result_width(), height = Module._kurvix_result_height();
-        done = done.then(function () { return encodePng(indices, width, height, paper); })
-          .then(function (png) { offer(n === 1 ? 'kurvix-print.png' : 'kurvix-print-' + n + '.png', 'image/png', png); });
-      })(n);
+  // The printer's pages: each its width, height and dots (1: ink), a byte a dot.
+  function printedPages() {
+    var pages = [];
+    for (var n = 1, count = Module._kurvix_printed_pages(); n <= count; ++n) {
+      Module._kurvix_printed_page(n);
+      pages.push({ dots: result(), width: Module._kurvix_result_width(), height: Module._kurvix_result_height() });
     }
+    return pages;
+  }
+  function saveHardcopyPng() {
+    var paper = new Uint8Array([255, 255, 255, 0, 0, 0]), done = Promise.resolve();
+    printedPages().forEach(function (page, i) {
+      done = done.then(function () { return encodePng(page.dots, page.width, page.height, paper); })
+        .then(function (png) { offer(i === 0 ? 'kurvix-print.png' : 'kurvix-print-' + (i + 1) + '.png', 'image/png', png); });
+    });
     return done;
   }
   // The printed pages as one PDF, as the printer's .pdf file holds them: each
   // page its dots as a one-bit image mask at 180 dots an inch, at the top of
   // a page at least 11 inches long, inked black.
   var DOTS_PER_INCH = 180, PAGE_LENGTH = 11 * DOTS_PER_INCH;
-  function deflate(bytes) {
-    var stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
-    return new Response(stream).arrayBuffer().then(function (b) { return new Uint8Array(b); });
-  }
   function points(dots) { return +(dots * 72 / DOTS_PER_INCH).toFixed(4); }
   function encodePdf(pages) {
     var ascii = function (t) { return new TextEncoder().encode(t); };
@@ -412,16 +416,14 @@ var Module = (function () {
     return new Blob(parts, { type: 'application/pdf' });
   }
   function saveHardcopyPdf() {
-    var count = Module._kurvix_printed_pages(), pages = [];
-    for (var n = 1; n <= count; ++n) {
-      Module._kurvix_printed_page(n);
-      var dots = result(), width = Module._kurvix_result_width(), height = Module._kurvix_result_height();
-      var rowBytes = (width + 7) >> 3, bits = new Uint8Array(rowBytes * height);
-      for (var y = 0; y < height; ++y)
-        for (var x = 0; x < width; ++x)
-          if (dots[y * width + x]) bits[y * rowBytes + (x >> 3)] |= 0x80 >> (x & 7);
-      pages.push({ width: width, height: height, bits: bits });
-    }
+    var pages = printedPages();
+    pages.forEach(function (page) {
+      var rowBytes = (page.width + 7) >> 3, bits = new Uint8Array(rowBytes * page.height);
+      for (var y = 0; y < page.height; ++y)
+        for (var x = 0; x < page.width; ++x)
+          if (page.dots[y * page.width + x]) bits[y * rowBytes + (x >> 3)] |= 0x80 >> (x & 7);
+      page.bits = bits;
+    });
     if (!pages.length) return Promise.resolve();
     return Promise.all(pages.map(function (page) { return deflate(page.bits); })).then(function (packed) {
       packed.forEach(function (p, i) { pages[i].packed = p; });
