@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "calc/erf.h"
@@ -83,6 +84,8 @@ void EvaluateFormula(benchmark::State& state, const Formula& f) {
         calc::ErrorBits bits = 0;
         calc::EvaluateCode(code, sizeof code, t.c, f.sample(1), v, ok, bits);
     }
+    // Sampled as a Draw samples: the names and codes fixed, the values not.
+    const calc::FixedCodes fixed(t.c);
     int i = 0;
     for (auto _ : state) {
         double v = 0;
@@ -180,7 +183,9 @@ auto PerEvaluation() {
                                      benchmark::Counter::kInvert);
 }
 
-void BM_EvaluateCoefficientChain(benchmark::State& state) {
+// A Draw samples in a stretch of fixed codes (calc::FixedCodes); alone,
+// every call compares the code's text and the names as any other call.
+void EvaluateCoefficientChain(benchmark::State& state, bool inDraw) {
     platform::fpu::RunScope run;
     Boot();
     Table t;
@@ -188,6 +193,8 @@ void BM_EvaluateCoefficientChain(benchmark::State& state) {
         t.c[k].name = kChainNames[k];
         t.c[k].code = kChainCodes[k];
     }
+    std::optional<calc::FixedCodes> fixed;
+    if (inDraw) fixed.emplace(t.c);
     int i = 0;
     for (auto _ : state) {
         double x = SampleX(i);
@@ -203,7 +210,10 @@ void BM_EvaluateCoefficientChain(benchmark::State& state) {
     }
     state.counters["per_eval"] = PerEvaluation();
 }
+void BM_EvaluateCoefficientChain(benchmark::State& state) { EvaluateCoefficientChain(state, true); }
 BENCHMARK(BM_EvaluateCoefficientChain);
+void BM_EvaluateCoefficientChainAlone(benchmark::State& state) { EvaluateCoefficientChain(state, false); }
+BENCHMARK(BM_EvaluateCoefficientChainAlone);
 
 // The same four as plain C++: b/2+a like the others, not b/a+3.
 void BM_PlainCoefficientChain(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,10 +110,14 @@ std::string RandomCode(Random& r) {
 }
 
 // What one run of the program evaluates (RunProgram takes a plain function).
+// inStretches: the evaluations run in stretches of fixed codes, as a Draw
+// runs them, each ended before a name or a code is written and opened again
+// after; one in eight of them is over another table.
 struct Program {
     Observed* observed;
     Random* random;
     int evaluations;
+    bool inStretches;
 };
 Program program;
 
@@ -128,9 +133,20 @@ void EvaluateAtRandom() {
     // and again.
     char buffers[4][calc::kFormulaCodeSize] = {};
     for (auto& b : buffers) std::strcpy(b, RandomCode(r).c_str());
+    settings::Coefficient other[settings::kCoefficientCount];
+    std::optional<calc::FixedCodes> fixed;
+    if (program.inStretches) {
+        for (int i = 0; i < 6; ++i) {
+            other[i].name = r.Pick(kNames);
+            other[i].value = r.Pick(kValues);
+        }
+        fixed.emplace(table);
+    }
     for (int e = 0; e < program.evaluations; ++e) {
         char* code = buffers[r.Below(std::size(buffers))];
-        switch (r.Below(10)) {
+        const std::size_t change = r.Below(10);
+        if (change < 2) fixed.reset();
+        switch (change) {
             case 0: {
                 std::memset(code, 0, calc::kFormulaCodeSize);
                 const std::string text = RandomCode(r);
@@ -141,11 +157,14 @@ void EvaluateAtRandom() {
             case 2: table[r.Below(8)].value = r.Pick(kValues); break;
             default: break;
         }
+        if (program.inStretches && !fixed) fixed.emplace(table);
+        const settings::Coefficient(&over)[settings::kCoefficientCount] =
+            program.inStretches && r.Below(8) == 0 ? other : table;
         const double x = r.Below(3) == 0 ? r.Pick(kXs) : (static_cast<double>(r.Below(2001)) - 1000) / 97;
         double value = -1;
         bool ok = false;
         calc::ErrorBits bits = static_cast<calc::ErrorBits>(r.Below(4) == 0 ? calc::kInexact : 0);
-        calc::EvaluateCode(code, calc::kFormulaCodeSize, table, x, value, ok, bits);
+        calc::EvaluateCode(code, calc::kFormulaCodeSize, over, x, value, ok, bits);
         std::uint64_t b;
         std::memcpy(&b, &value, sizeof b);
         run.results.push_back({b, ok, bits});
@@ -169,7 +188,7 @@ void EndWatching(Observed& run) {
     support::Keys().AtEveryTone({});
 }
 
-Observed Evaluate(bool fastPath, std::uint32_t seed, int evaluations) {
+Observed Evaluate(bool fastPath, std::uint32_t seed, int evaluations, bool inStretches) {
     Observed run;
     Random r(seed);
     std::string answers;
@@ -178,20 +197,24 @@ Observed Evaluate(bool fastPath, std::uint32_t seed, int evaluations) {
     Notices notices(run.notices);
     platform::observer::SetListener(&notices);
     calc::SetFastPathForTesting(fastPath);
-    const int fastBefore = calc::FastEvaluationsForTesting();
-    program = Program{&run, &r, evaluations};
+    const int slowBefore = calc::SlowEvaluationsForTesting();
+    program = Program{&run, &r, evaluations, inStretches};
     platform::RunProgram(EvaluateAtRandom);
-    run.fast = calc::FastEvaluationsForTesting() - fastBefore;
+    run.fast = static_cast<int>(run.results.size()) - (calc::SlowEvaluationsForTesting() - slowBefore);
     EndWatching(run);
     return run;
 }
 
+// The runs with their evaluations in stretches of fixed codes (seeds 7 to
+// 9) check that a code compared once in a stretch still gives what the exact
+// path gives, over its own table and over another one.
 TEST(ExprFastPathTest, BothPathsGiveTheSameValuesBitsNoticesAndReports) {
     int fast = 0, evaluations = 0;
-    for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const Observed exact = Evaluate(false, seed, 800);
-        const Observed quick = Evaluate(true, seed, 800);
+        const bool inStretches = seed >= 7;
+        const Observed exact = Evaluate(false, seed, 800, inStretches);
+        const Observed quick = Evaluate(true, seed, 800, inStretches);
         ASSERT_EQ(quick.results.size(), exact.results.size());
         for (std::size_t i = 0; i < exact.results.size(); ++i)
             ASSERT_EQ(quick.results[i], exact.results[i]) << "evaluation " << i;

@@ -38,6 +38,42 @@ TEST_F(ItemCacheTest, RepeatedEvaluationsFollowTheCallersData) {
     EXPECT_EQ(EvalBuffer(code, sizeof code, t, 2).value, 6);
 }
 
+// In a stretch of fixed codes the values still count at every call; an
+// evaluation over another table in it gets that table's names, and the next
+// one over the stretch's table its own again; names and codes written
+// between two stretches count in the next.
+TEST_F(ItemCacheTest, StretchesOfFixedCodesFollowTheirTable) {
+    Table t{{"B", 2.5}, {"Q", 7}};   // Q where the other table has its B
+    Table other{{"A", 1}, {"B", 10}};
+    char code[101] = "B,X,*";
+    {
+        const calc::FixedCodes fixed(t.c);
+        for (double value : {2.5, 3.0}) {
+            t.c[0].value = value;
+            for (int round = 0; round < 3; ++round) EXPECT_EQ(EvalBuffer(code, sizeof code, t, 2).value, 2 * value);
+        }
+        EXPECT_EQ(EvalBuffer(code, sizeof code, other, 2).value, 20);
+        EXPECT_EQ(EvalBuffer(code, sizeof code, t, 2).value, 6);
+        other.c[0].name = "C";
+        other.c[1].name = "D";
+        EXPECT_FALSE(EvalBuffer(code, sizeof code, other, 2).ok);
+        EXPECT_EQ(EvalBuffer(code, sizeof code, t, 2).value, 6);
+    }
+    t.c[0].name = "C";
+    {
+        const calc::FixedCodes fixed(t.c);
+        EXPECT_FALSE(EvalBuffer(code, sizeof code, t, 2).ok);
+    }
+    t.c[0].name = "B";
+    std::strcpy(code, "B,X,+");
+    {
+        const calc::FixedCodes fixed(t.c);
+        EXPECT_EQ(EvalBuffer(code, sizeof code, t, 2).value, 5);
+    }
+    std::strcpy(code, "B,X,-");
+    EXPECT_EQ(EvalBuffer(code, sizeof code, t, 2).value, 1);
+}
+
 // The items read ahead for a code buffer never change a result: a run of
 // evaluations on buffers whose contents, sizes and coefficient names change
 // between calls gives what the same run gives with every read-ahead item

@@ -49,6 +49,8 @@ inline bool IsDenormalNumber(double v) {
     return ExponentField(v) == 0 && (b << 1) != 0;
 }
 
+constexpr std::uint64_t kNoStretch = ~std::uint64_t{0};
+
 struct State {
     // Whether the trapping flags are known to be clear in this evaluation:
     // they are from its first flag test on (a test delivers and clears what
@@ -58,6 +60,12 @@ struct State {
     ItemCache items;
     // Whether evaluations try the fast path first (tests turn it off).
     bool fastPath = true;
+    // The open stretch of fixed codes and its table (nullptr: none open,
+    // and stretch a number no slot holds), and the last stretch's number.
+    std::uint64_t stretch = kNoStretch;
+    const Coefficient* stretchTable = nullptr;
+    std::uint64_t lastStretch = 0;
+    int slowEvaluations = 0;   // evaluations the fast path did not finish
 };
 State state;
 
@@ -297,6 +305,9 @@ fail:
                                        const Coefficient* coefficients, double x, double& value,
                                        bool& ok, ErrorBits& bits) {
     const ArithErrorRecord& rec = *trapRecord;
+    value = 0;
+    ok = false;
+    ++state.slowEvaluations;
     state.flagsClean = false;
     Run r;
     r.code = code;
@@ -329,9 +340,29 @@ fail:
 
 }  // namespace
 
-void ForgetReadAheadItems() { ForgetCachedCodes(state.items); }
+void ForgetReadAheadItems() {
+    ForgetCachedCodes(state.items);
+    state.stretch = kNoStretch;
+    state.stretchTable = nullptr;
+}
 
-void SetFastPathForTesting(bool on) { state.fastPath = on; }
+FixedCodes::FixedCodes(const Coefficient (&coefficients)[settings::kCoefficientCount]) {
+    state.stretch = ++state.lastStretch;
+    state.stretchTable = coefficients;
+}
+
+FixedCodes::~FixedCodes() {
+    state.stretch = kNoStretch;
+    state.stretchTable = nullptr;
+}
+
+void SetFastPathForTesting(bool on) {
+    state.fastPath = on;
+    state.stretch = kNoStretch;   // the slots compared so far count no more
+    state.stretchTable = nullptr;
+}
+
+int SlowEvaluationsForTesting() { return state.slowEvaluations; }
 
 void EvaluateExactlyCached(CachedCode& code, const Coefficient* coefficients, double x, double& value, bool& ok,
                            ErrorBits& bits) {
@@ -339,6 +370,19 @@ void EvaluateExactlyCached(CachedCode& code, const Coefficient* coefficients, do
 }
 
 namespace {
+
+// An evaluation of a code read ahead whose text the caller found in its slot:
+// its program compiled again first when it was compiled for other names,
+// then run.  In a stretch of fixed codes over this table, the slot needs no
+// comparison again in it; over another table (whose names the program may be
+// compiled for now), it needs one at its next evaluation.
+inline void EvaluateKept(CachedCode& code, const Coefficient* coefficients, double x, double& value, bool& ok,
+                         ErrorBits& bits) {
+    code.checkedIn = coefficients == state.stretchTable ? state.stretch : 0;
+    if (code.fast.run == nullptr || !NamesAsCompiled(code.fast, coefficients)) [[unlikely]]
+        return CompileAndRunFast(code, coefficients, x, value, ok, bits);
+    code.fast.run(code, coefficients, x, value, ok, bits);
+}
 
 // An evaluation whose code is not in the way last found in its set, is not
 // kept yet, is too long to keep, or runs on the exact path only.
@@ -360,7 +404,10 @@ namespace {
 
 // The evaluation of a code that the slot holds: the arming
 // (ArmForEvaluation) inline when the handler is installed and the rounding
-// cut toward zero, as they mostly are (the record started alone).
+// cut toward zero, as they mostly are (the record started alone).  kChecked:
+// its names were compared in this stretch of fixed codes, its program runs
+// at once.
+template <bool kChecked>
 [[gnu::always_inline]] inline void EvaluateHeld(CachedCode& cached, const Coefficient* coefficients, double x,
                                                 double& value, bool& ok, ErrorBits& bits) {
     if (*installedHandler != ArithErrorHandler || !platform::fpu::CutsTowardZero()) [[unlikely]]
@@ -368,7 +415,11 @@ namespace {
     evaluationRecord->bits = 0;
     evaluationRecord->pending = false;
     evaluationRecord->abandon = false;
-    EvaluateKept(cached, coefficients, x, value, ok, bits);
+    if constexpr (kChecked) {
+        cached.fast.run(cached, coefficients, x, value, ok, bits);
+    } else {
+        EvaluateKept(cached, coefficients, x, value, ok, bits);
+    }
 }
 
 // The slot last found for the buffer, when it may hold a longer text.
@@ -376,19 +427,23 @@ namespace {
                                       double x, double& value, bool& ok, ErrorBits& bits) {
     if (!HoldsCode(cached, cached.buffer, codeSize))
         return EvaluateUncached(cached.buffer, codeSize, coefficients, x, value, ok, bits);
-    EvaluateHeld(cached, coefficients, x, value, ok, bits);
+    EvaluateHeld<false>(cached, coefficients, x, value, ok, bits);
 }
 
 [[gnu::noinline]] void EvaluateEmpty(ErrorBits& bits) {
+    ++state.slowEvaluations;
     StartEvaluationRecord();
     bits |= trapRecord->bits;
 }
 
 }  // namespace
 
-void EvaluateCode(const char* code, std::size_t codeSize,
-                  const settings::Coefficient (&coefficients)[settings::kCoefficientCount],
-                  double x, double& value, bool& ok, ErrorBits& bits) {
+namespace {
+
+// An evaluation outside a stretch of fixed codes, or of a code not yet
+// compared in it.
+[[gnu::noinline]] void EvaluateComparing(const char* code, std::size_t codeSize, const Coefficient* coefficients,
+                                         double x, double& value, bool& ok, ErrorBits& bits) {
     value = 0;
     ok = false;
     if (codeSize == 0 || code[0] == 0) return EvaluateEmpty(bits);
@@ -404,7 +459,21 @@ void EvaluateCode(const char* code, std::size_t codeSize,
     } else {
         return EvaluateIfHeld(*cached, codeSize, coefficients, x, value, ok, bits);
     }
-    EvaluateHeld(*cached, coefficients, x, value, ok, bits);
+    EvaluateHeld<false>(*cached, coefficients, x, value, ok, bits);
+}
+
+}  // namespace
+
+void EvaluateCode(const char* code, std::size_t codeSize,
+                  const settings::Coefficient (&coefficients)[settings::kCoefficientCount],
+                  double x, double& value, bool& ok, ErrorBits& bits) {
+    // A code compared already in this stretch of fixed codes (only the fast
+    // path marks a slot so): its program at once.  It writes value and ok
+    // at its end, the exact path at its start.
+    CachedCode* cached = RecentSlot(state.items, code);
+    if (cached != nullptr && cached->checkedIn == state.stretch && coefficients == state.stretchTable) [[likely]]
+        return EvaluateHeld<true>(*cached, coefficients, x, value, ok, bits);
+    EvaluateComparing(code, codeSize, coefficients, x, value, ok, bits);
 }
 
 }  // namespace calc

@@ -41,6 +41,21 @@ int JoinMultiplyAdd(FastOp* ops, int count) {
     return n;
 }
 
+// The first operation after the fetches takes its leaf from the accumulator
+// when that leaf is what the last fetch left there (A,A,* and the like): the
+// value need not come back from its slot.
+void SquareFetched(FastOp* ops) {
+    int i = 0;
+    while (ops[i].kind == FastKind::FetchX || ops[i].kind == FastKind::FetchCoefficient) ++i;
+    if (i == 0 || ops[i].slot != ops[i - 1].slot) return;
+    switch (ops[i].kind) {
+        case FastKind::MulLeaf: ops[i].kind = FastKind::Square; break;
+        case FastKind::MulAddLeaf: ops[i].kind = FastKind::SquareAdd; break;
+        case FastKind::MulSubLeaf: ops[i].kind = FastKind::SquareSub; break;
+        default: break;
+    }
+}
+
 enum class NodeKind : std::uint8_t { Leaf, Unary, Binary };
 
 struct Node {
@@ -344,6 +359,7 @@ void CompileFastProgram(FastProgram& p, const Item* items, int count, const char
     }
     c.Emit(FastKind::End);
     if (c.ok) c.opCount = JoinMultiplyAdd(p.ops, c.opCount);
+    if (c.ok) SquareFetched(p.ops);
     p.runnable = c.ok && c.maxDepth < kStackSize;
 }
 

@@ -36,6 +36,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/double_bits.h"
 #include "calc/expr_operators.h"
@@ -54,7 +57,9 @@ struct Item;
 // (slot ^ acc).  MulAddLeaf and MulSubLeaf are a MulLeaf and the AddLeaf or
 // SubLeaf after it (slot, then second), each result kept as on its own;
 // AddProduct and SubProduct add or subtract the product of two leaves
-// (slot * second).
+// (slot * second).  Square, SquareAdd and SquareSub are a MulLeaf, MulAddLeaf
+// or MulSubLeaf whose leaf is the value the fetch before it left in the
+// accumulator: that operand is taken from the accumulator.
 // Sin, Cos, Tan, Atan, Exp and Erf are those functions, Function any other.
 enum class FastKind : std::uint8_t {
     FetchX, FetchCoefficient, Load, Push,
@@ -62,6 +67,7 @@ enum class FastKind : std::uint8_t {
     MulLeaf, MulStack, DivLeaf, RecipAcc, DivStack,
     PowConst, PowLeaf, RPowLeaf, PowStack,
     MulAddLeaf, MulSubLeaf, AddProduct, SubProduct,
+    Square, SquareAdd, SquareSub,
     Sin, Cos, Tan, Atan, Exp, Erf, Function,
     End,
 };
@@ -78,9 +84,10 @@ struct FastOp {
 };
 
 // How a code's program runs: compiled first, on the fast path, or not at all
-// (the exact path only).  Each checks the names first and finishes the
+// (the exact path only).  The caller has made sure that the program was
+// compiled for the names of this call (NamesAsCompiled); each finishes the
 // evaluation, on the exact path (EvaluateExactlyCached) where the fast path
-// gives up (calc/expr_item_cache.h: EvaluateKept).
+// gives up.
 using FastRunner = void (*)(CachedCode& code, const settings::Coefficient* coefficients, double x, double& value,
                             bool& ok, ErrorBits& bits);
 
@@ -118,10 +125,11 @@ constexpr int kStackSize = 31;   // the exact path's value stack
 
 // Zero or a normal number: what the exact path may meet as an operand
 // without a flag test.
-inline bool LeafOk(double v) {
-    const std::uint64_t u = platform::BitsOf(v) << 1;
+inline bool LeafBitsOk(std::uint64_t bits) {
+    const std::uint64_t u = bits << 1;
     return u == 0 || u - (std::uint64_t{1} << 53) < (std::uint64_t{0x7FE} << 53);
 }
+inline bool LeafOk(double v) { return LeafBitsOk(platform::BitsOf(v)); }
 
 // A result after which the exact path makes no flag test: exponent field 2
 // to 7FDh.
@@ -148,6 +156,24 @@ inline std::uint64_t NameWord(const settings::Coefficient& c) {
     return w;
 }
 
+// Whether every name begins with the eight bytes the program was compiled
+// for (on x86-64 two names to a vector register).
+inline bool NamesAsCompiled(const FastProgram& p, const settings::Coefficient* c) {
+#if defined(__x86_64__)
+    __m128i diff = _mm_setzero_si128();
+    for (int i = 0; i < settings::kCoefficientCount; i += 2) {
+        const __m128d low = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c[i].name.bytes)));
+        const __m128i pair = _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(c[i + 1].name.bytes)));
+        diff = _mm_or_si128(diff, _mm_xor_si128(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(p.names + i))));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) == 0xFFFF;
+#else
+    std::uint64_t diff = 0;
+    for (int i = 0; i < settings::kCoefficientCount; ++i) diff |= NameWord(c[i]) ^ p.names[i];
+    return diff == 0;
+#endif
+}
+
 // Compiles the items read ahead from text (count of them) for the
 // coefficients of this call.
 void CompileFastProgram(FastProgram& p, const Item* items, int count, const char* text,
@@ -159,9 +185,9 @@ inline void ForgetFastProgram(FastProgram& p) {
     p.run = nullptr;
 }
 
-// EvaluateKept (calc/expr_item_cache.h) runs the fast program of a code read
-// ahead for x, compiled again first when it was compiled for other names:
-// the value, ok and the bits added, or, when the fast path gives up before
-// anything was shown or changed, the exact path's evaluation.
+// The evaluator runs the fast program of a code read ahead for x, compiled
+// again first when it was compiled for other names: the value, ok and the
+// bits added, or, when the fast path gives up before anything was shown or
+// changed, the exact path's evaluation.
 
 }  // namespace calc

@@ -22,29 +22,6 @@ namespace {
 using settings::Coefficient;
 using namespace fast_path;
 
-struct State {
-    int fastEvaluations = 0;   // evaluations the fast path finished
-};
-State state;
-
-// Whether every name begins with the eight bytes the program was compiled
-// for (on x86-64 two names to a vector register).
-inline bool NamesAsCompiled(const FastProgram& p, const Coefficient* c) {
-#if defined(__x86_64__)
-    __m128i diff = _mm_setzero_si128();
-    for (int i = 0; i < settings::kCoefficientCount; i += 2) {
-        const __m128d low = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c[i].name.bytes)));
-        const __m128i pair = _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(c[i + 1].name.bytes)));
-        diff = _mm_or_si128(diff, _mm_xor_si128(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(p.names + i))));
-    }
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) == 0xFFFF;
-#else
-    std::uint64_t diff = 0;
-    for (int i = 0; i < settings::kCoefficientCount; ++i) diff |= NameWord(c[i]) ^ p.names[i];
-    return diff == 0;
-#endif
-}
-
 // The smallest and largest magnitude of the results so far (on x86-64 kept
 // in vector registers: three instructions a result).
 #if defined(__x86_64__)
@@ -126,8 +103,6 @@ template <class F>
 template <bool kFunctions, bool kStack>
 void Run(CachedCode& code, const Coefficient* coefficients, double x, double& value, bool& ok, ErrorBits& bits) {
     FastProgram& p = code.fast;
-    if (!NamesAsCompiled(p, coefficients)) [[unlikely]]
-        return CompileAndRunFast(code, coefficients, x, value, ok, bits);
     double* const slot = p.slots;
     const char* const table = reinterpret_cast<const char*>(coefficients);
     double stack[kStackSize];
@@ -142,8 +117,9 @@ void Run(CachedCode& code, const Coefficient* coefficients, double x, double& va
     static const void* const kCode[] = {
         &&fetchX, &&fetchCoefficient, &&load, &&push, &&addLeaf, &&addStack, &&subLeaf, &&rsubLeaf,
         &&subStack, &&mulLeaf, &&mulStack, &&divLeaf, &&recipAcc, &&divStack, &&powConst, &&powLeaf,
-        &&rpowLeaf, &&powStack, &&mulAddLeaf, &&mulSubLeaf, &&addProduct, &&subProduct, &&sine, &&cosine,
-        &&tangent, &&arcTangent, &&exponential, &&errorFunction, &&function, &&end,
+        &&rpowLeaf, &&powStack, &&mulAddLeaf, &&mulSubLeaf, &&addProduct, &&subProduct, &&square,
+        &&squareAdd, &&squareSub, &&sine, &&cosine, &&tangent, &&arcTangent, &&exponential,
+        &&errorFunction, &&function, &&end,
     };
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<int>(FastKind::End) + 1);
     if (p.codeFrom != kCode) [[unlikely]] {
@@ -167,11 +143,22 @@ fetchX:
     if (!LeafOk(x)) goto exact;
     slot[0] = acc = x;
     KURVIX_NEXT;
-fetchCoefficient:
-    std::memcpy(&acc, table + op->number, sizeof acc);
+fetchCoefficient: {
+    const char* const where = table + op->number;
+#if defined(__x86_64__)
+    // The value straight into a vector register and its bits read apart for
+    // the test: the test stays off the way of the value.
+    std::uint64_t u;
+    std::memcpy(&u, where, sizeof u);
+    asm("movsd %1, %0" : "=x"(acc) : "m"(*reinterpret_cast<const double*>(where)));
+    if (!LeafBitsOk(u)) goto exact;
+#else
+    std::memcpy(&acc, where, sizeof acc);
     if (!LeafOk(acc)) goto exact;
+#endif
     slot[op->slot] = acc;
     KURVIX_NEXT;
+}
 load:
     acc = slot[op->slot];
     KURVIX_NEXT;
@@ -271,6 +258,22 @@ mulSubLeaf:
     acc = acc - slot[op->second];
     bounds.Take(acc);
     KURVIX_NEXT;
+square:
+    acc = acc * acc;
+    bounds.Take(acc);
+    KURVIX_NEXT;
+squareAdd:
+    acc = acc * acc;
+    bounds.Take(acc);
+    acc = acc + slot[op->second];
+    bounds.Take(acc);
+    KURVIX_NEXT;
+squareSub:
+    acc = acc * acc;
+    bounds.Take(acc);
+    acc = acc - slot[op->second];
+    bounds.Take(acc);
+    KURVIX_NEXT;
 addProduct: {
     const double product = slot[op->slot] * slot[op->second];
     bounds.Take(product);
@@ -333,28 +336,18 @@ end:
     value = acc;
     ok = true;
     bits |= functionBits;
-    ++state.fastEvaluations;
     return;
 exact:
     EvaluateExactlyCached(code, coefficients, x, value, ok, bits);
 }
 
-// A program that runs on the exact path only, while the names stay.
-void ExactOnly(CachedCode& code, const Coefficient* coefficients, double x, double& value, bool& ok,
-               ErrorBits& bits) {
-    if (!NamesAsCompiled(code.fast, coefficients)) return CompileAndRunFast(code, coefficients, x, value, ok, bits);
-    EvaluateExactlyCached(code, coefficients, x, value, ok, bits);
-}
-
 }  // namespace
-
-int FastEvaluationsForTesting() { return state.fastEvaluations; }
 
 void CompileAndRunFast(CachedCode& code, const Coefficient* coefficients, double x, double& value, bool& ok,
                        ErrorBits& bits) {
     FastProgram& p = code.fast;
     CompileFastProgram(p, code.items, code.count, code.text, coefficients);
-    p.run = !p.runnable ? ExactOnly : p.functions ? Run<true, true> : p.stack ? Run<false, true> : Run<false, false>;
+    p.run = !p.runnable ? EvaluateExactlyCached : p.functions ? Run<true, true> : p.stack ? Run<false, true> : Run<false, false>;
     p.run(code, coefficients, x, value, ok, bits);
 }
 

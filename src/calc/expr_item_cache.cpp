@@ -80,6 +80,7 @@ CachedCode* ReadIntoCache(ItemCache& items, int set, int way, const char* code, 
     for (std::size_t i = 0; i < 4; ++i)
         slot.shortMasks[i] = i + 1 < slot.words ? ~std::uint64_t{0} : i + 1 == slot.words ? slot.lastWordMask : 0;
     slot.resolved = false;
+    slot.checkedIn = 0;
     ForgetFastProgram(slot.fast);
     items.recent[RecentEntry(code)] = &slot;
     return &slot;

@@ -19,7 +19,9 @@
 // at every run (FindCoefficient).
 //
 // Each slot also holds the code's fast program (calc/expr_fast_path.h),
-// compiled when the slot is first run for a table of names.
+// compiled when the slot is first run for a table of names.  In a stretch of
+// fixed codes, a slot whose text and names were compared in it runs its
+// program without comparing them again.
 //
 // What the evaluator calls for every evaluation and every item is inline here.
 #pragma once
@@ -85,14 +87,11 @@ struct CachedCode {
     std::uint64_t names[2] = {};
     Item items[kCachedItems];
     FastProgram fast;   // the same items as typed operations (calc/expr_fast_path.h)
+    // The stretch of fixed codes (calc/expression.h: FixedCodes) in which
+    // the text and the names were last found as the program was compiled
+    // for them; 0: none.
+    std::uint64_t checkedIn = 0;
 };
-
-// An evaluation of a code read ahead: its fast program run, else the exact
-// path (calc/expr_fast_path.h).
-inline void EvaluateKept(CachedCode& code, const settings::Coefficient* coefficients, double x, double& value,
-                         bool& ok, ErrorBits& bits) {
-    (code.fast.run != nullptr ? code.fast.run : CompileAndRunFast)(code, coefficients, x, value, ok, bits);
-}
 
 struct ItemCache {
     CachedCode cache[kCacheSets][kCacheWays];

@@ -6,7 +6,8 @@ namespace calc {
 
 void SetFastPathForTesting(bool on);
 
-// How many evaluations the fast path has finished since start-up.
-int FastEvaluationsForTesting();
+// How many evaluations the fast path has not finished since start-up: those
+// the exact path ran, and those of an empty code.
+int SlowEvaluationsForTesting();
 
 }  // namespace calc

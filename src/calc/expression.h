@@ -49,9 +49,27 @@ void CompileExpression(const platform::Text<89>& text,
                        platform::Text<89>& message, bool& ok,
                        char* code, std::size_t codeSize);
 
-// Runs code (codeSize bytes) for x.  bits are only added to.
+// Runs code (codeSize bytes) for x.  bits are only added to.  value and ok
+// are the caller's own, none of the coefficients' values: an evaluation may
+// write them at its start or only at its end.
 void EvaluateCode(const char* code, std::size_t codeSize,
                   const settings::Coefficient (&coefficients)[settings::kCoefficientCount],
                   double x, double& value, bool& ok, ErrorBits& bits);
+
+// A stretch of evaluations over one coefficient table whose names stay as
+// they are, and whose code buffers keep their codes (a Draw's sampling: only
+// the values change).  In it, a kept code's text and the names its program
+// was compiled for are compared at its first evaluation only, not at each
+// one; evaluations over another table, and those after the stretch, compare
+// them at every call as always.  Writing a name or a code in the stretch is
+// the caller's fault: end it first.  Stretches do not nest (the inner one's
+// end ends both).
+class FixedCodes {
+public:
+    explicit FixedCodes(const settings::Coefficient (&coefficients)[settings::kCoefficientCount]);
+    ~FixedCodes();
+    FixedCodes(const FixedCodes&) = delete;
+    FixedCodes& operator=(const FixedCodes&) = delete;
+};
 
 }  // namespace calc

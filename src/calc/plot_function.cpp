@@ -180,6 +180,8 @@ void PlotFunction() {
     // The step and the sums are cut toward zero, like every result of the
     // arithmetic: from xLow up, the last x stays at or below xHigh.
     const double step = (s.xHigh - s.xLow) / kSamplingIntervals;
+    // From here on only the coefficients' values change.
+    const calc::FixedCodes fixed(s.coefficients);
     Pen pen = Pen::NotFound;
     double x = s.xLow;
     for (int index = 0; x <= s.xHigh; ++index) {
