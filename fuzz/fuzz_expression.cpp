@@ -1,9 +1,10 @@
 // The expression compiler on any text, and the evaluator on what it compiled
 // (and on the raw bytes as code), on its fast path and on its exact path
 // alone: both runs must give the same values to the bit, the same bits, and
-// show the same screen.
+// show the same screen, also where they run in a stretch of fixed codes.
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "calc/expr_testing.h"
@@ -45,7 +46,10 @@ void Evaluate() {
         outcome->values.push_back(static_cast<unsigned char>(evalOk));
         outcome->values.push_back(b);
     };
+    // The second round again, as a Draw samples: in a stretch of fixed codes.
     for (int round = 0; round < 2; ++round) {
+        std::optional<calc::FixedCodes> fixed;
+        if (round == 1) fixed.emplace(table);
         for (double x : kXs) {
             double value = 0;
             bool evalOk = false;

@@ -441,15 +441,16 @@ template <bool kChecked>
 namespace {
 
 // An evaluation outside a stretch of fixed codes, or of a code not yet
-// compared in it.
-[[gnu::noinline]] void EvaluateComparing(const char* code, std::size_t codeSize, const Coefficient* coefficients,
-                                         double x, double& value, bool& ok, ErrorBits& bits) {
+// compared in it; cached: the slot last found for the buffer, or nullptr.
+[[gnu::noinline]] void EvaluateComparing(CachedCode* cached, const char* code, std::size_t codeSize,
+                                         const Coefficient* coefficients, double x, double& value, bool& ok,
+                                         ErrorBits& bits) {
     value = 0;
     ok = false;
     if (codeSize == 0 || code[0] == 0) return EvaluateEmpty(bits);
     // A code kept with its items: the lookup touches nothing but the cache,
     // so the arming can follow it.
-    CachedCode* cached = state.fastPath ? RecentSlot(state.items, code) : nullptr;
+    if (!state.fastPath) cached = nullptr;
     if (cached == nullptr) return EvaluateUncached(code, codeSize, coefficients, x, value, ok, bits);
     if (cached->shortText && codeSize >= 16) {
         if (!HoldsShortCode(*cached, code)) return EvaluateUncached(code, codeSize, coefficients, x, value, ok, bits);
@@ -471,9 +472,9 @@ void EvaluateCode(const char* code, std::size_t codeSize,
     // path marks a slot so): its program at once.  It writes value and ok
     // at its end, the exact path at its start.
     CachedCode* cached = RecentSlot(state.items, code);
-    if (cached != nullptr && cached->checkedIn == state.stretch && coefficients == state.stretchTable) [[likely]]
-        return EvaluateHeld<true>(*cached, coefficients, x, value, ok, bits);
-    EvaluateComparing(code, codeSize, coefficients, x, value, ok, bits);
+    if (cached == nullptr || cached->checkedIn != state.stretch || coefficients != state.stretchTable) [[unlikely]]
+        return EvaluateComparing(cached, code, codeSize, coefficients, x, value, ok, bits);
+    EvaluateHeld<true>(*cached, coefficients, x, value, ok, bits);
 }
 
 }  // namespace calc
