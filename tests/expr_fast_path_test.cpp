@@ -93,6 +93,12 @@ std::string RandomCode(Random& r) {
         const std::size_t kind = r.Below(20);
         if (kind == 0) {
             item = r.Pick(kJunk);
+        } else if (kind == 19) {   // a leaf squared, as in A,A,* and A,A,*,X,-
+            const std::string leaf = r.Pick(kLeaves);
+            item = leaf + "," + leaf + ",*";
+            const std::size_t then = r.Below(3);
+            if (then > 0) item += std::string(",") + r.Pick(kLeaves) + (then == 1 ? ",+" : ",-");
+            ++depth;
         } else if (depth >= 2 && kind < 9) {
             item = r.Pick(kOperators);
             --depth;
