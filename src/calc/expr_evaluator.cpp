@@ -340,10 +340,19 @@ fail:
 
 }  // namespace
 
-void ForgetReadAheadItems() {
-    ForgetCachedCodes(state.items);
+namespace {
+
+// No stretch of fixed codes open: the slots compared so far count no more.
+void EndStretch() {
     state.stretch = kNoStretch;
     state.stretchTable = nullptr;
+}
+
+}  // namespace
+
+void ForgetReadAheadItems() {
+    ForgetCachedCodes(state.items);
+    EndStretch();
 }
 
 FixedCodes::FixedCodes(const Coefficient (&coefficients)[settings::kCoefficientCount]) {
@@ -351,15 +360,11 @@ FixedCodes::FixedCodes(const Coefficient (&coefficients)[settings::kCoefficientC
     state.stretchTable = coefficients;
 }
 
-FixedCodes::~FixedCodes() {
-    state.stretch = kNoStretch;
-    state.stretchTable = nullptr;
-}
+FixedCodes::~FixedCodes() { EndStretch(); }
 
 void SetFastPathForTesting(bool on) {
     state.fastPath = on;
-    state.stretch = kNoStretch;   // the slots compared so far count no more
-    state.stretchTable = nullptr;
+    EndStretch();
 }
 
 int SlowEvaluationsForTesting() { return state.slowEvaluations; }
@@ -430,24 +435,21 @@ template <bool kChecked>
     EvaluateHeld<false>(cached, coefficients, x, value, ok, bits);
 }
 
-[[gnu::noinline]] void EvaluateEmpty(ErrorBits& bits) {
+[[gnu::noinline]] void EvaluateEmpty(double& value, bool& ok, ErrorBits& bits) {
+    value = 0;
+    ok = false;
     ++state.slowEvaluations;
     StartEvaluationRecord();
     bits |= trapRecord->bits;
 }
 
-}  // namespace
-
-namespace {
-
 // An evaluation outside a stretch of fixed codes, or of a code not yet
 // compared in it; cached: the slot last found for the buffer, or nullptr.
+// The fast path writes value and ok at its end, the exact path at its start.
 [[gnu::noinline]] void EvaluateComparing(CachedCode* cached, const char* code, std::size_t codeSize,
                                          const Coefficient* coefficients, double x, double& value, bool& ok,
                                          ErrorBits& bits) {
-    value = 0;
-    ok = false;
-    if (codeSize == 0 || code[0] == 0) return EvaluateEmpty(bits);
+    if (codeSize == 0 || code[0] == 0) return EvaluateEmpty(value, ok, bits);
     // A code kept with its items: the lookup touches nothing but the cache,
     // so the arming can follow it.
     if (!state.fastPath) cached = nullptr;
@@ -469,8 +471,7 @@ void EvaluateCode(const char* code, std::size_t codeSize,
                   const settings::Coefficient (&coefficients)[settings::kCoefficientCount],
                   double x, double& value, bool& ok, ErrorBits& bits) {
     // A code compared already in this stretch of fixed codes (only the fast
-    // path marks a slot so): its program at once.  It writes value and ok
-    // at its end, the exact path at its start.
+    // path marks a slot so): its program at once.
     CachedCode* cached = RecentSlot(state.items, code);
     if (cached == nullptr || cached->checkedIn != state.stretch || coefficients != state.stretchTable) [[unlikely]]
         return EvaluateComparing(cached, code, codeSize, coefficients, x, value, ok, bits);
